@@ -1,0 +1,1 @@
+// This library's first sources arrive with its features.
