@@ -198,6 +198,27 @@ TEST(BindWorkstationRefusals, EmptyOrMissingShop)
     EXPECT_EQ(w.context.currentShop, QStringLiteral("A"));
 }
 
+// A shop whose settings cannot be read is not bound: the workstation keeps working with the shop
+// and the settings it had, and sql.ini is not written.
+TEST(BindWorkstationRefusals, UnreadSettingsKeepTheShopItHad)
+{
+    AdminWorkstation w;
+    ADMIN_READY(w);
+    w.context.shopSettings.销售 = QStringLiteral("2");
+    w.context.discountScheme.统一折扣 = QStringLiteral("0.8");
+    ASSERT_TRUE(w.exec(QStringLiteral("DROP TABLE %1").arg(w.table("折扣方案"))));
+    SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
+
+    const ShopBindingResult outcome = saveShopSettings(w.context, ini, QStringLiteral("B"));
+    EXPECT_FALSE(outcome.result.done);
+    EXPECT_EQ(outcome.result.message, QStringLiteral("读取店铺【B】的设置失败，本机仍使用原来的店铺，请检查数据库连接后重试！"));
+    EXPECT_EQ(w.context.currentShop, QStringLiteral("A"));
+    EXPECT_EQ(w.context.shopSettings.销售, QStringLiteral("2"));
+    EXPECT_EQ(w.context.discountScheme.统一折扣, QStringLiteral("0.8"));
+    EXPECT_EQ(ini.readSetting(SettingsFile::ShopSection, SettingsFile::ShopKey), QString());
+    EXPECT_EQ(w.shopValue(QStringLiteral("B"), QStringLiteral("会员共享")), QString());
+}
+
 // Each handler in each state of the workstation's shop.
 struct HandlerCase
 {
