@@ -176,8 +176,7 @@ AdminResult deleteShop(AppContext &context, const QString &shop)
     return AdminResult::ok();
 }
 
-ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &settingsFile,
-                                   const QString &shop, const ShopBindingPage &page)
+ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &settingsFile, const QString &shop)
 {
     ShopBindingResult outcome;
     if (shop.isEmpty()) {
@@ -194,40 +193,50 @@ ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &sett
         outcome.result = AdminResult::refused(QStringLiteral("店铺【%1】不存在，请先添加该店铺").arg(shop));
         return outcome;
     }
+    // The workstation works with the chosen shop's own settings from now on; until they are read
+    // and sql.ini is written it stays with the shop it had.
+    const QString previousShop = context.currentShop;
+    const ShopSettings previousSettings = context.shopSettings;
+    const DiscountScheme previousScheme = context.discountScheme;
+    const auto previousTiers = context.memberTiers;
+    const auto stayWithPreviousShop = [&] {
+        context.currentShop = previousShop;
+        context.shopSettings = previousSettings;
+        context.discountScheme = previousScheme;
+        context.memberTiers = previousTiers;
+    };
+    context.currentShop = shop;
+    if (!loadShopSettings(context) || !loadDiscountScheme(context) || !loadMemberTiers(context)) {
+        stayWithPreviousShop();
+        outcome.result = AdminResult::refused(
+            QStringLiteral("读取店铺【%1】的设置失败，本机仍使用原来的店铺，请检查数据库连接后重试！").arg(shop));
+        return outcome;
+    }
     if (!settingsFile.writeEncipheredSetting(SettingsFile::ShopSection, SettingsFile::ShopKey, shop,
                                              SettingsFile::CipherForm::Comma)) {
+        stayWithPreviousShop();
         outcome.result = AdminResult::refused(
             QStringLiteral("无法写入本机配置文件 sql.ini，请检查程序目录是否可以写入！"));
         return outcome;
     }
-    context.currentShop = shop;
-    // The chosen shop may be an old one with settings of its own (another workstation set them):
-    // the defaults below fill only what it lacks and never overwrite what it has.
-    const bool settingsRead = loadShopSettings(context) && loadDiscountScheme(context);
+
+    // The defaults fill only what the shop's own settings lack (an old shop keeps what another
+    // workstation set); the uniform factor is the page's default one.
     const bool hasRounding = QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}.contains(
         context.shopSettings.销售);
     const bool hasPricing = context.discountScheme.商品折扣 == On || !context.discountScheme.统一折扣.isEmpty();
 
-    bool allWritten = settingsRead && writeShopRow(context, {{QStringLiteral("会员共享"), On}}).done;
-    // Without a pricing mode on the page the box's factor becomes the uniform discount; the user
-    // is told which factor that is, or why there is none.
+    bool allWritten = writeShopRow(context, {{QStringLiteral("会员共享"), On}}).done;
     QString factorLine;
-    if (settingsRead && !hasPricing && !page.uniformTicked && !page.itemOwnTicked) {
-        if (page.factorText.isEmpty()) {
-            factorLine = QStringLiteral("折扣框为空，没有设置全场统一折扣");
-        } else if (!discountFactorProblem(page.factorText).isEmpty()) {
-            // A factor that is no valid discount never reaches the cashier's prices.
-            factorLine = QStringLiteral("折扣框内的【%1】不是0到1之间的小数，没有设置全场统一折扣").arg(page.factorText);
-        } else {
-            const bool written = writeDiscountScheme(
-                context, {{QStringLiteral("统一折扣"), page.factorText}, {QStringLiteral("商品折扣"), Off}});
-            outcome.tickUniform = written;
-            allWritten = written && allWritten;
-            factorLine = written ? QStringLiteral("全场统一折扣已设为【%1】").arg(page.factorText)
-                                 : QStringLiteral("全场统一折扣【%1】没有保存").arg(page.factorText);
-        }
+    if (!hasPricing) {
+        const bool written = writeDiscountScheme(
+            context, {{QStringLiteral("统一折扣"), DefaultUniformFactor}, {QStringLiteral("商品折扣"), Off}});
+        outcome.tickUniform = written;
+        allWritten = written && allWritten;
+        factorLine = written ? QStringLiteral("全场统一折扣已设为【%1】").arg(DefaultUniformFactor)
+                             : QStringLiteral("全场统一折扣【%1】没有保存").arg(DefaultUniformFactor);
     }
-    if (settingsRead && !hasRounding && !page.roundingTicked) {
+    if (!hasRounding) {
         const bool written = writeShopRow(context, {{QStringLiteral("销售"), QStringLiteral("0")}}).done;
         outcome.tickInteger = written;
         allWritten = written && allWritten;

@@ -26,25 +26,20 @@ QString deleteShopQuestion(const QString &shop);
 // Deletes only the shop's 店铺名 row (its data stays); the workstation's shop and sql.ini stay.
 AdminResult deleteShop(AppContext &context, const QString &shop);
 
-// What the page shows when the workstation is bound to a shop.
-struct ShopBindingPage
-{
-    bool uniformTicked = false;  // 选择框11 全场统一
-    bool itemOwnTicked = false;  // 选择框10 商品自身折扣
-    bool roundingTicked = false; // one of 选择框15/16/17
-    QString factorText;          // 编辑框4
-};
 struct ShopBindingResult
 {
     AdminResult result;
-    bool tickUniform = false;  // tick 选择框11
-    bool tickInteger = false;  // tick 选择框15
+    bool tickUniform = false;  // the uniform discount was set: tick 选择框11
+    bool tickInteger = false;  // the integer rounding was set: tick 选择框15
 };
-// Binds this workstation to the shop (保存设置 beside the shop combo): sql.ini [当前店铺] 1 in comma
-// form, currentShop, member sharing on, and the pricing and rounding defaults when the page has none.
-// Without a pricing mode the message says which uniform factor was set, or why none was.
-ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &settingsFile,
-                                   const QString &shop, const ShopBindingPage &page);
+// The uniform discount factor a shop starts with (编辑框4's first text).
+inline const QString DefaultUniformFactor = QStringLiteral("0.9");
+// Binds this workstation to the shop (保存设置 beside the shop combo): the shop's own settings,
+// discount scheme and member tiers into the context, sql.ini [当前店铺] 1 in comma form,
+// currentShop, member sharing on, and the defaults the shop's own settings lack: 全场统一 at
+// DefaultUniformFactor (its scheme row made when it has none) and 销售 "0". A failed read or
+// sql.ini write leaves the workstation with the shop it had.
+ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &settingsFile, const QString &shop);
 
 // The rounding boxes: decimals 0, 1 or 2.
 AdminResult selectRounding(AppContext &context, int decimals);

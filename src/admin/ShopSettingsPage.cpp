@@ -206,7 +206,7 @@ QWidget *ShopSettingsPage::buildDiscountGroup()
     auto *layout = new QGridLayout(group);
     m_uniform = checkBox(QStringLiteral("选择框11"), QStringLiteral("全场统一"));
     m_uniform->setToolTip(QStringLiteral("勾选后，结算时默认按此折扣计算！"));
-    m_factor = lineEdit(QStringLiteral("编辑框4"), QStringLiteral("0.9"));
+    m_factor = lineEdit(QStringLiteral("编辑框4"), DefaultUniformFactor);
     m_factor->setToolTip(QStringLiteral("请带小数点输入。比如：7折 输入0.7，75折 输入0.75"));
     m_itemOwn = checkBox(QStringLiteral("选择框10"), QStringLiteral("商品自身折扣"));
     m_itemOwn->setToolTip(QStringLiteral("勾选后，结算时按商品采购入库时录入的折扣计算！"));
@@ -306,6 +306,11 @@ void ShopSettingsPage::refillShopCombo()
 void ShopSettingsPage::load()
 {
     refillShopCombo();
+    showShop();
+}
+
+void ShopSettingsPage::showShop()
+{
     if (m_catalogueLoader)
         m_catalogueLoader();
 
@@ -418,23 +423,16 @@ void ShopSettingsPage::deleteShop()
 
 void ShopSettingsPage::saveShopSettings()
 {
-    ShopBindingPage page;
-    page.uniformTicked = m_uniform->isChecked();
-    page.itemOwnTicked = m_itemOwn->isChecked();
-    page.roundingTicked = m_rounding[0]->isChecked() || m_rounding[1]->isChecked() || m_rounding[2]->isChecked();
-    page.factorText = m_factor->text();
     const SettingsFile file(m_settingsPath.isEmpty() ? ProgramDir::file(SettingsFile::FileName) : m_settingsPath);
-    const ShopBindingResult outcome = admin::saveShopSettings(m_context, file, m_shopCombo->currentText(), page);
+    const ShopBindingResult outcome = admin::saveShopSettings(m_context, file, m_shopCombo->currentText());
     if (outcome.result.done) {
-        // The boxes now show the bound shop's own settings, defaults included.
-        // A refused typed factor stays in its box with its mark, as typed.
-        syncBoxes();
-        syncDiscountBoxes();
-        if (!m_context.discountScheme.统一折扣.isEmpty())
-            showFactorInForce();
+        // Every panel now shows the bound shop's own values, defaults included; nothing shown of
+        // the shop before stays to be saved into this one.
+        m_threshold->clear();
+        m_reduction->clear();
+        m_endDate->setDate(Clock::now().date());
+        showShop();
         Q_EMIT workstationShopChanged(m_context.currentShop);
-        if (m_catalogueLoader)
-            m_catalogueLoader();
     }
     if (!outcome.result.message.isEmpty())
         MessageSeam::message(this, QString(), outcome.result.message);

@@ -64,6 +64,9 @@ private:
     QLineEdit *lineEdit(const QString &name, const QString &text = QString());
     QPushButton *button(const QString &name, const QString &caption);
     void refillShopCombo();
+    // Every panel but the shop combo shows the workstation shop's values as the context and the
+    // database hold them.
+    void showShop();
     // After a handler: every box shows what the context holds; a message is shown as a box.
     void afterToggle(const AdminResult &result);
     // After a typing handler: the problem shows on the box itself (no box per keystroke).

@@ -294,7 +294,7 @@ QWidget *settingsPage(Mounted &m, shell::MainWindow &window)
     m.accounts = mountSettingsPage(tab, SettingsTab::Accounts, new admin::AccountsPage(context), &admin::AccountsPage::load);
     admin::ShopSettingsPage *shop =
         mountSettingsPage(tab, SettingsTab::ShopSetup, new admin::ShopSettingsPage(context), &admin::ShopSettingsPage::load);
-    mountSettingsPage(tab, SettingsTab::Log, new admin::LogPage(context), &admin::LogPage::load);
+    admin::LogPage *log = mountSettingsPage(tab, SettingsTab::Log, new admin::LogPage(context), &admin::LogPage::load);
     m.printSettings = mountSettingsPage(tab, SettingsTab::Printing, new printing::PrintSettingsPage(context),
                                         &printing::PrintSettingsPage::syncPrintSwitches);
     // 测试打印 prints whatever the cart holds, under the last sale's receipt number, as a job of
@@ -361,6 +361,8 @@ QWidget *settingsPage(Mounted &m, shell::MainWindow &window)
     support->setSupportServer(&m.support, configured ? workstationKey(ini) : QString());
 
     QObject::connect(shop, &admin::ShopSettingsPage::workstationShopChanged, &window, [&window] { window.fillStatusBar(); });
+    // The log page lists (and 全部删除 deletes) the rows of the shop the workstation is bound to.
+    QObject::connect(shop, &admin::ShopSettingsPage::workstationShopChanged, log, &admin::LogPage::listLogsOfMonth);
     return page;
 }
 

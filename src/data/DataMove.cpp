@@ -54,6 +54,12 @@ int indexOfName(const QStringList &names, const QString &name)
     return -1;
 }
 
+// About the longest text (in bytes, the columns of an index together) the server indexes; a longer
+// one is indexed only when it compresses well. An index that fails over texts longer than
+// TooLongToIndexBytes failed for their length.
+constexpr qsizetype IndexableBytes = 2700;
+constexpr qsizetype TooLongToIndexBytes = 2600;
+
 // How many batches the reader may be ahead of the writer: enough to keep both busy, few enough
 // that a move of any size holds little in memory.
 constexpr int batchesAhead = 3;
@@ -84,6 +90,7 @@ public:
 
 private:
     QString duplicateOf(const QString &table, const QString &columns, const QString &predicate);
+    QString tooLongOf(const QString &table, const QString &columns);
     bool sourceFailed(const QString &table, const QString &error)
     {
         m_result.outcome = DataMoveResult::Failed;
@@ -108,6 +115,7 @@ private:
     bool write(const MovedTable &spec, MovePiece &piece, IdMap *ids);
     bool append(const MovedTable &spec, const RowBatch &rows, const QList<qint64> &sourceIds, IdMap *ids);
     bool updateAdmin(const MovedTable &spec, const QStringList &values, bool *updated);
+    bool oneAdministrator(const MovedTable &spec);
 
     Connection &m_source;
     Connection &m_target;
@@ -148,31 +156,47 @@ bool Mover::dropIndexes(const QList<MovedTable> &tables)
     return true;
 }
 
-// Builds the dropped indexes again over the moved rows; a unique one that the rows break fails
-// the move, naming the columns and the value that more than one row holds.
+// Builds the dropped indexes again over the moved rows. One that the rows break fails the move: a
+// unique one naming the columns and the value that more than one row holds, any one naming the
+// column whose text is too long for the server to index.
 bool Mover::rebuildIndexes()
 {
-    static const QRegularExpression unique(QStringLiteral("^CREATE UNIQUE INDEX .* USING \\w+ \\((.*?)\\)(?: WHERE (.*))?$"));
-    const QString savepoint = QStringLiteral("move_unique_index");
+    static const QRegularExpression shape(
+        QStringLiteral("^CREATE (UNIQUE )?INDEX .* USING (\\w+) \\((.*?)\\)(?: WHERE (.*))?$"));
+    const QString savepoint = QStringLiteral("move_index");
     QString told;
     for (const auto &[table, definition] : std::as_const(m_dropped)) {
         if (table != told) {
             tell(table, DataMoveStep::Indexes);
             told = table;
         }
-        const QRegularExpressionMatch match = unique.match(definition);
-        if (match.hasMatch() && !m_target.execute(Sql(QStringLiteral("SAVEPOINT ") + savepoint)))
+        if (!m_target.execute(Sql(QStringLiteral("SAVEPOINT ") + savepoint)))
             return refused(table);
         if (m_target.execute(Sql(definition)))
             continue;
         const QString error = m_target.lastError();
         // Back to before the index, to find the rows that break it (the move fails either way).
-        const QString duplicate = match.hasMatch() && m_target.execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint))
-                                      ? duplicateOf(table, match.captured(1), match.captured(2))
-                                      : QString();
-        return refused(table, duplicate.isEmpty() ? error : duplicate);
+        QString why;
+        const QRegularExpressionMatch match = shape.match(definition);
+        if (match.hasMatch() && m_target.execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint))) {
+            if (!match.captured(1).isEmpty())
+                why = duplicateOf(table, match.captured(3), match.captured(4));
+            if (why.isEmpty() && match.captured(2) == QStringLiteral("btree"))
+                why = tooLongOf(table, match.captured(3));
+        }
+        return refused(table, why.isEmpty() ? error : why);
     }
     return true;
+}
+
+QString duplicateText(const QStringList &columns, const QStringList &values)
+{
+    QStringList quoted;
+    for (const QString &value : values)
+        quoted << (value.isEmpty() ? QStringLiteral("空白") : QStringLiteral("“") + value + QStringLiteral("”"));
+    return QStringLiteral("单机版数据中有多行的%1相同（%2），网络版数据库要求各行不同，没有搬迁任何数据。"
+                          "单机版中空着的单元格搬迁后都是空白，也算相同；请先在单机版中改正后再搬迁。")
+        .arg(columns.join(QStringLiteral("、")), quoted.join(QStringLiteral("、")));
 }
 
 // What a unique index of `table` over `columns` (as the server writes them; rows where
@@ -189,12 +213,39 @@ QString Mover::duplicateOf(const QString &table, const QString &columns, const Q
     QStringList names, values;
     for (int i = 0; i < rs.columns().size(); ++i) {
         names << rs.columns().at(i);
-        const QString value = rs.text(i);
-        values << (value.isEmpty() ? QStringLiteral("空白") : QStringLiteral("“") + value + QStringLiteral("”"));
+        values << rs.text(i);
     }
-    return QStringLiteral("单机版数据中有多行的%1相同（%2），网络版数据库要求各行不同，没有搬迁任何数据。"
-                          "单机版中空着的单元格搬迁后都是空白，也算相同；请先在单机版中改正后再搬迁。")
-        .arg(names.join(QStringLiteral("、")), values.join(QStringLiteral("、")));
+    return duplicateText(names, values);
+}
+
+// The cell of an index over `columns` of `table` whose text is longer than the server indexes,
+// said for the shop; "" when every row's texts are short enough to index.
+QString Mover::tooLongOf(const QString &table, const QString &columns)
+{
+    Sql find(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + m_target.dialect().quoteTable(table)
+             + QStringLiteral(" ORDER BY octet_length(concat(") + columns + QStringLiteral(")) DESC LIMIT 1"));
+    RecordSet rs(m_target);
+    if (!rs.open(find) || rs.rowCount() <= 0)
+        return QString();
+    int longest = 0;
+    qsizetype bytes = 0, total = 0;
+    for (int i = 0; i < rs.columns().size(); ++i) {
+        const qsizetype size = rs.text(i).toUtf8().size();
+        total += size;
+        if (size > bytes) {
+            bytes = size;
+            longest = i;
+        }
+    }
+    if (total <= TooLongToIndexBytes)
+        return QString();
+    const QString text = rs.text(longest);
+    return QStringLiteral("单机版数据中%1的%2有一个文字太长（%3字节，开头是“%4…”），网络版数据库只能为约%5字节以内的文字"
+                          "建立索引，没有搬迁任何数据。请先在单机版中改短后再搬迁。")
+        .arg(table, rs.columns().at(longest))
+        .arg(bytes)
+        .arg(text.left(10))
+        .arg(IndexableBytes);
 }
 
 // What the reader needs to know of each table.
@@ -269,6 +320,20 @@ bool Mover::updateAdmin(const MovedTable &spec, const QStringList &values, bool 
     return true;
 }
 
+// The server knows one administrator: an account of the file that is not the administrator but
+// arrives under its name (it lost a NUL on the way) fails the move as a duplicate name does.
+bool Mover::oneAdministrator(const MovedTable &spec)
+{
+    RecordSet rs(m_target);
+    if (!rs.open(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.dialect().quoteTable(spec.table)
+                     + QStringLiteral(" WHERE "))
+                 + eq(AccountColumn, AdminAccount)))
+        return refused(spec.table);
+    if (rs.integer(0) > 1)
+        return refused(spec.table, duplicateText({AccountColumn}, {AdminAccount}));
+    return true;
+}
+
 // Writes one piece the reader handed on.
 bool Mover::write(const MovedTable &spec, MovePiece &piece, IdMap *ids)
 {
@@ -296,6 +361,8 @@ bool Mover::write(const MovedTable &spec, MovePiece &piece, IdMap *ids)
     case MovePiece::TableEnd:
         if (piece.nulCells > 0)
             m_result.nulCells.append({spec.table, piece.nulCells});
+        if (spec.table == AccountTable && !oneAdministrator(spec))
+            return false;
         tell(spec.table);
         return true;
     case MovePiece::ReadError:

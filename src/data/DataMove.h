@@ -69,7 +69,11 @@ using DataMoveProgress =
 // target; every value bound, so it arrives byte for byte (NULL arrives as the empty text). Rows
 // are read in `id` order and written in that order. The account "admin" updates the target's
 // admin account (inserted when the target has none); the member tiers of shop "---" (the
-// template's default tiers) are left as the target has them. A reference by id that names no row
+// template's default tiers) are left as the target has them. Both are recognised by the text the
+// file stores: a row that names them only once its NUL is left out moves as a row of its own, and
+// an account that so arrives as a second "admin" fails the move as a duplicate does. An index the
+// moved rows break fails the move, saying which value is repeated or which text is too long for
+// the server to index. A reference by id that names no row
 // of the source arrives empty, for on the server that number could name another row. A cell's NUL
 // characters are left out (see DataMoveResult::nulCells); every other byte arrives. A target
 // that holds rows of the shop's own data (see tableHoldingMovedRows) is refused before anything

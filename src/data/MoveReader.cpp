@@ -121,15 +121,25 @@ private:
         std::vector<const char *> texts(size_t(width), "");
         std::vector<qsizetype> sizes(size_t(width), 0);
         std::vector<QByteArray> own(static_cast<size_t>(width));
+        std::vector<char> asStored(static_cast<size_t>(width), 0); // the cell's text is the file's, byte for byte
         startBatch();
         int step;
         while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
             ++m_dealt;
             int nulCells = 0;
-            for (int c = 0; c < width; ++c)
-                if (cellText(statement, c + 1, &texts[c], &sizes[c], &own[c]))
-                    ++nulCells;
-            if (m_source.shopAt >= 0 && same(texts[m_source.shopAt], sizes[m_source.shopAt], DefaultTierShop))
+            for (int c = 0; c < width; ++c) {
+                const bool text = sqlite3_column_type(statement, c + 1) == SQLITE_TEXT;
+                const bool nul = cellText(statement, c + 1, &texts[c], &sizes[c], &own[c]);
+                asStored[c] = text && !nul;
+                nulCells += nul ? 1 : 0;
+            }
+            // The server's own rows are recognised by the text as the file stores it: a cell that
+            // lost a NUL on the way (or holds no text) never named them, and its row moves as a
+            // row of the shop's own.
+            const auto names = [&](int column, const char *literal) {
+                return column >= 0 && asStored[column] && same(texts[column], sizes[column], literal);
+            };
+            if (names(m_source.shopAt, DefaultTierShop))
                 continue;
             m_nulCells += nulCells;
             for (const auto &[column, referred] : m_source.references) {
@@ -141,7 +151,7 @@ private:
                     sizes[column] = own[column].size();
                 }
             }
-            if (m_source.accountAt >= 0 && same(texts[m_source.accountAt], sizes[m_source.accountAt], AdminAccount)) {
+            if (names(m_source.accountAt, AdminAccount)) {
                 // The batch so far goes first, then the admin row on its own.
                 --m_dealt;
                 if (!m_batch.isEmpty() && !handBatch())

@@ -158,16 +158,17 @@ const Sequence sequences[] = {
         {"click 选择框11", "|真", "", false, true, NeedFactor, ""},
         {"click 选择框10", "|真", "", false, true, "", ""},
     }},
-    {"BindWithAnEmptyBoxSetsNoFactor", Start::NoRow, {
-        {"bind", "-", "", false, false, "+折扣框为空，没有设置全场统一折扣", ""},
+    // Whatever the box holds, a shop without a pricing mode is bound with the default factor.
+    {"BindWithAnEmptyBoxSetsTheDefaultFactor", Start::NoRow, {
+        {"bind", "0.9|假", "0.9", true, false, "+全场统一折扣已设为【0.9】", ""},
     }},
-    {"BindSetsTheTypedFactor", Start::NoRow, {
+    {"BindSetsTheDefaultFactorNotATypedOne", Start::NoRow, {
         {"type 0.85", "-", "0.85", false, false, "", TickUniform},
-        {"bind", "0.85|假", "0.85", true, false, "+全场统一折扣已设为【0.85】", ""},
+        {"bind", "0.9|假", "0.9", true, false, "+全场统一折扣已设为【0.9】", ""},
     }},
-    {"BindSkipsAFactorThatIsNoDiscount", Start::NoRow, {
+    {"BindSetsTheDefaultFactorNotOneThatIsNoDiscount", Start::NoRow, {
         {"type 8", "-", "8", false, false, "", BadFactor},
-        {"bind", "-", "8", false, false, "+折扣框内的【8】不是0到1之间的小数，没有设置全场统一折扣", BadFactor},
+        {"bind", "0.9|假", "0.9", true, false, "+全场统一折扣已设为【0.9】", ""},
     }},
     {"BindLeavesAChosenModeAlone", Start::ItemOwn, {
         {"bind", "|真", "", false, true, Bound, ""},

@@ -97,7 +97,7 @@ TEST(DeleteShop, OnlyTheRowGoesAndTheBindingStays)
     AdminWorkstation w;
     ADMIN_READY(w);
     SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
-    ASSERT_TRUE(saveShopSettings(w.context, ini, QStringLiteral("A"), {}).result.done);
+    ASSERT_TRUE(saveShopSettings(w.context, ini, QStringLiteral("A")).result.done);
     ASSERT_TRUE(w.exec(QStringLiteral("INSERT INTO %1 (通告, 所属店铺) VALUES ('x', 'A')").arg(w.table("通告管理"))));
 
     EXPECT_EQ(deleteShop(w.context, QString()).message, QStringLiteral("当前未指定要删除的店铺"));
@@ -131,12 +131,10 @@ TEST_P(BindWorkstation, SqlIniContextAndDefaults)
     w.context.currentShop.clear();
     SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
 
-    ShopBindingPage page;
-    page.factorText = QStringLiteral("0.85");
-    const ShopBindingResult outcome = saveShopSettings(w.context, ini, shop, page);
+    const ShopBindingResult outcome = saveShopSettings(w.context, ini, shop);
     ASSERT_TRUE(outcome.result.done);
     EXPECT_EQ(outcome.result.message,
-              QStringLiteral("当前本机指定使用【总店】，如果是旧店铺请重启软件读取该店铺配置信息！\r\n全场统一折扣已设为【0.85】"));
+              QStringLiteral("当前本机指定使用【总店】，如果是旧店铺请重启软件读取该店铺配置信息！\r\n全场统一折扣已设为【0.9】"));
     EXPECT_TRUE(outcome.tickUniform);
     EXPECT_TRUE(outcome.tickInteger);
 
@@ -151,7 +149,7 @@ TEST_P(BindWorkstation, SqlIniContextAndDefaults)
     // The shop had no scheme row: one is made, so the price rule survives a restart.
     EXPECT_EQ(w.column(QStringLiteral("SELECT * FROM %1 WHERE 所属店铺='总店'").arg(w.table("折扣方案")),
                        QStringLiteral("统一折扣")),
-              QStringList{QStringLiteral("0.85")});
+              QStringList{QStringLiteral("0.9")});
     EXPECT_EQ(w.context.discountScheme.商品折扣, QStringLiteral("假"));
     // Another shop's row is untouched.
     EXPECT_EQ(w.shopValue(QStringLiteral("B"), QStringLiteral("会员共享")), QString());
@@ -171,9 +169,7 @@ TEST_P(BindWorkstation, AnOldShopKeepsItsRoundingAndDiscount)
     w.context.currentShop.clear();
     SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
 
-    ShopBindingPage page; // nothing ticked, the box showing another factor
-    page.factorText = QStringLiteral("0.85");
-    const ShopBindingResult outcome = saveShopSettings(w.context, ini, shop, page);
+    const ShopBindingResult outcome = saveShopSettings(w.context, ini, shop);
     ASSERT_TRUE(outcome.result.done);
     EXPECT_EQ(outcome.result.message,
               QStringLiteral("当前本机指定使用【老店】，如果是旧店铺请重启软件读取该店铺配置信息！"));
@@ -196,10 +192,31 @@ TEST(BindWorkstationRefusals, EmptyOrMissingShop)
     AdminWorkstation w;
     ADMIN_READY(w);
     SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
-    EXPECT_EQ(saveShopSettings(w.context, ini, QString(), {}).result.message, QStringLiteral("当前未指定店铺无法保存"));
-    EXPECT_FALSE(saveShopSettings(w.context, ini, QStringLiteral("Z"), {}).result.done);
+    EXPECT_EQ(saveShopSettings(w.context, ini, QString()).result.message, QStringLiteral("当前未指定店铺无法保存"));
+    EXPECT_FALSE(saveShopSettings(w.context, ini, QStringLiteral("Z")).result.done);
     EXPECT_EQ(ini.readSetting(SettingsFile::ShopSection, SettingsFile::ShopKey), QString());
     EXPECT_EQ(w.context.currentShop, QStringLiteral("A"));
+}
+
+// A shop whose settings cannot be read is not bound: the workstation keeps working with the shop
+// and the settings it had, and sql.ini is not written.
+TEST(BindWorkstationRefusals, UnreadSettingsKeepTheShopItHad)
+{
+    AdminWorkstation w;
+    ADMIN_READY(w);
+    w.context.shopSettings.销售 = QStringLiteral("2");
+    w.context.discountScheme.统一折扣 = QStringLiteral("0.8");
+    ASSERT_TRUE(w.exec(QStringLiteral("DROP TABLE %1").arg(w.table("折扣方案"))));
+    SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
+
+    const ShopBindingResult outcome = saveShopSettings(w.context, ini, QStringLiteral("B"));
+    EXPECT_FALSE(outcome.result.done);
+    EXPECT_EQ(outcome.result.message, QStringLiteral("读取店铺【B】的设置失败，本机仍使用原来的店铺，请检查数据库连接后重试！"));
+    EXPECT_EQ(w.context.currentShop, QStringLiteral("A"));
+    EXPECT_EQ(w.context.shopSettings.销售, QStringLiteral("2"));
+    EXPECT_EQ(w.context.discountScheme.统一折扣, QStringLiteral("0.8"));
+    EXPECT_EQ(ini.readSetting(SettingsFile::ShopSection, SettingsFile::ShopKey), QString());
+    EXPECT_EQ(w.shopValue(QStringLiteral("B"), QStringLiteral("会员共享")), QString());
 }
 
 // Each handler in each state of the workstation's shop.
@@ -354,7 +371,7 @@ TEST(ShopSettingRules, LostConnectionIsReportedAndChangesNothing)
     EXPECT_EQ(shop.message, QStringLiteral("店铺添加失败，数据库没有写入，请检查数据库连接后重试！"));
 
     SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
-    const ShopBindingResult binding = saveShopSettings(w.context, ini, QStringLiteral("A"), {});
+    const ShopBindingResult binding = saveShopSettings(w.context, ini, QStringLiteral("A"));
     EXPECT_FALSE(binding.result.done);
     EXPECT_EQ(binding.result.message, texts::SaveFailed);
     EXPECT_EQ(ini.readEncipheredSetting(SettingsFile::ShopSection, SettingsFile::ShopKey), QString());

@@ -123,6 +123,30 @@ TEST_P(ControlCharStatements, ATextReadFromAStoredRowFindsThatRow)
     EXPECT_TRUE(log.bytes().isEmpty()) << log.bytes().toStdString();
 }
 
+// A statement binding several texts that each hold a NUL: every one of them is admitted as the
+// backend keeps it, the first as well as the last.
+TEST_P(ControlCharStatements, EveryBoundTextOfAStatementIsAdmitted)
+{
+    const QString shop = QStringLiteral("店") + kNul + QStringLiteral("A");
+    const QString user = kNul + QStringLiteral("张三") + kNul;
+    ASSERT_TRUE(conn().execute(buildInsertSql(dialect(), QStringLiteral("日志记录"),
+                                              Pairs{{QStringLiteral("门店"), shop},
+                                                    {QStringLiteral("用户名"), user},
+                                                    {QStringLiteral("操作内容"), QStringLiteral("x")}})))
+        << conn().lastError().toStdString();
+    const auto find = [&](const QString &shopKey, const QString &userKey) {
+        RecordSet rs(conn());
+        EXPECT_TRUE(rs.open(buildSelectSql(dialect(), QStringLiteral("日志记录"), {QStringLiteral("门店"), QStringLiteral("用户名")},
+                                           both(eq(QStringLiteral("门店"), shopKey), eq(QStringLiteral("用户名"), userKey)),
+                                           true, QStringLiteral("id ASC"), true)))
+            << conn().lastError().toStdString();
+        return rs.rowCount() == 1 ? QStringList{rs.text(0), rs.text(1)} : QStringList{};
+    };
+    const QStringList stored{kept(shop), kept(user)};
+    EXPECT_EQ(find(shop, user), stored);
+    EXPECT_EQ(find(kept(shop), kept(user)), stored);
+}
+
 // One operation with a NUL among its texts still commits whole.
 TEST_P(ControlCharStatements, AnOperationWithOneCommitsWhole)
 {
