@@ -56,7 +56,7 @@ void DeviceLabelPrinter::printPurchaseLabels(const PurchaseLabels &labels)
 {
     const PrintLook look = m_look ? m_look() : initialLook();
     for (const PurchaseLabelLine &line : labels.lines) {
-        for (int copy = 0; copy < line.copies; ++copy) {
+        for (qint64 copy = 0; copy < line.copies; ++copy) {
             PrintDevice device(pdfPath ? pdfPath() : QString());
             device.setJobName(labelJobName(labels, Clock::now(), ++m_numbered));
             if (!printLabel(device, look, {labels.styleNo, line.colour, line.size, labels.tagPrice, labels.barcode})) {

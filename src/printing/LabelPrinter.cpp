@@ -2,9 +2,9 @@
 
 namespace printing {
 
-int PurchaseLabels::labelCount() const
+qint64 PurchaseLabels::labelCount() const
 {
-    int n = 0;
+    qint64 n = 0;
     for (const PurchaseLabelLine &l : lines)
         n += l.copies;
     return n;

@@ -11,7 +11,7 @@ struct PurchaseLabelLine {
     int line = 0;     // 1..6, the purchase form's colour/size line
     QString colour;   // 颜色k
     QString size;     // 尺码k
-    int copies = 0;   // labels to print for this line (its whole-number quantity)
+    qint64 copies = 0; // labels to print for this line (its whole-number quantity, never cut)
 };
 
 struct PurchaseLabels {
@@ -20,7 +20,7 @@ struct PurchaseLabels {
     QString barcode;  // 商品条码7: typed, prefilled or generated; may be empty (no symbol then)
     QList<PurchaseLabelLine> lines;
 
-    int labelCount() const;
+    qint64 labelCount() const;
 };
 
 class LabelPrinter {

@@ -9,9 +9,9 @@ void RecordingLabelPrinter::printPurchaseLabels(const PurchaseLabels &labels)
     m_entries.append(labels);
 }
 
-int RecordingLabelPrinter::labelCount() const
+qint64 RecordingLabelPrinter::labelCount() const
 {
-    int n = 0;
+    qint64 n = 0;
     for (const PurchaseLabels &e : m_entries)
         n += e.labelCount();
     return n;

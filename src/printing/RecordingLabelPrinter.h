@@ -12,7 +12,7 @@ public:
     void printPurchaseLabels(const PurchaseLabels &labels) override;
 
     const QList<PurchaseLabels> &entries() const { return m_entries; }
-    int labelCount() const;  // labels over every entry
+    qint64 labelCount() const; // labels over every entry
     void clear() { m_entries.clear(); }
     // Runs on each call before the entry is recorded (tests look at the database from here).
     std::function<void(const PurchaseLabels &)> onPrint;

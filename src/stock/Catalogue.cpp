@@ -6,6 +6,9 @@
 #include "stock/PurchaseList.h"
 #include "stock/StockRules.h"
 
+#include <QCryptographicHash>
+#include <QtEndian>
+
 namespace stock {
 
 namespace {
@@ -59,6 +62,13 @@ data::Pairs supplierPairs(const Supplier &s)
 
 } // namespace
 
+bool holdShopListLock(data::Connection &db, const QString &table, const QString &shop)
+{
+    const QByteArray digest = QCryptographicHash::hash((table + u'\n' + shop).toUtf8(), QCryptographicHash::Sha1);
+    const quint32 low = qFromBigEndian<quint32>(digest.constData());
+    return db.holdTransactionLock(qint64((quint64(0x6c697374) << 32) | low)); // "list"
+}
+
 QStringList loadCatalogue(AppContext &context, CatalogueKind kind)
 {
     const KindInfo k = info(kind);
@@ -93,7 +103,7 @@ CatalogueResult addCatalogueValue(AppContext &context, CatalogueKind kind, const
     data::Connection &db = context.connection();
     data::Transaction tx = db.transaction();
     data::RecordSet rs(db);
-    if (!tx.isActive()
+    if (!tx.isActive() || !holdShopListLock(db, k.table, context.currentShop)
         || !rs.open(data::buildSelectSql(db.dialect(), k.table, valueOfShop(k, value, context.currentShop), true,
                                          QStringLiteral("id ASC"), true)))
         return {false, kWriteFailed};

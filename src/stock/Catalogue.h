@@ -6,6 +6,9 @@
 #include <QStringList>
 
 class AppContext;
+namespace data {
+class Connection;
+}
 
 namespace stock {
 
@@ -25,7 +28,13 @@ QStringList loadSecondLevelCategories(AppContext &context);
 // The shop's supplier names (for 供货来源7), by id.
 QStringList loadSupplierNames(AppContext &context);
 
+// Adds a value to the shop's list unless the list has it. The check and the insert run under the
+// lock of the shop's list, so two workstations adding one name at once store it once.
 CatalogueResult addCatalogueValue(AppContext &context, CatalogueKind kind, const QString &value);
+
+// The transaction lock of one shop's list (a table's rows of one shop): held from the check for a
+// name until the insert commits.
+bool holdShopListLock(data::Connection &db, const QString &table, const QString &shop);
 // Deletes the first row of the shop with the value (one row even when it is there twice); a value
 // that is not in the list does nothing and says nothing.
 CatalogueResult deleteCatalogueValue(AppContext &context, CatalogueKind kind, const QString &value);

@@ -3,6 +3,7 @@
 #include "context/AppContext.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
+#include "stock/Catalogue.h"
 #include "stock/PurchaseList.h"
 #include "stock/StockRules.h"
 #include "context/OperationLog.h"
@@ -70,7 +71,8 @@ CategoryResult insertCategory(AppContext &context, const QString &name, bool top
 {
     data::Connection &db = context.connection();
     data::Transaction tx = db.transaction();
-    bool ok = tx.isActive();
+    // The check for the name and the insert run under the lock of the shop's list.
+    bool ok = tx.isActive() && holdShopListLock(db, kTable, context.currentShop);
     const std::optional<CategoryRow> existing = ok ? findByName(context, name, &ok) : std::nullopt;
     if (!ok)
         return failed(tx);

@@ -1,21 +1,19 @@
 #include "stock/PurchaseEntry.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "context/Today.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
 #include "printing/LabelPrinter.h"
+#include "stock/BarcodeOwner.h"
 #include "stock/StockRules.h"
 
 namespace stock {
 
 namespace {
-
-// The lock under which an entry looks for a free generated barcode and stores it, so that two
-// workstations generating a code in the same second take different ones.
-constexpr qint64 kGeneratedBarcodeLock = 0x73686f7062617263; // "shopbarc"
 
 const QString kSaveFailed = QStringLiteral("采购入库保存失败，本次采购没有写入任何数据，请检查后重新添加！");
 
@@ -24,27 +22,33 @@ QString badQuantityMessage(int line, const QString &typed)
     return QStringLiteral("第%1行的数量“%2”不是0或正整数，请重新填写！").arg(line).arg(typed);
 }
 
+QString quantityBeyondCeilingMessage(int line)
+{
+    return QStringLiteral("第%1行的").arg(line) + kCountBeyondCeiling;
+}
+
 data::Sql shopIs(const QString &shop)
 {
     return data::eq(QStringLiteral("所属店铺"), shop);
 }
 
-// True when another stock row of the shop already carries the barcode; nullopt when the look-up failed.
-std::optional<bool> barcodeTaken(data::Connection &db, const QString &shop, const QString &barcode)
+// True when a stock row of any shop already carries the barcode (a transfer carries a code from one
+// shop to another); nullopt when the look-up failed.
+std::optional<bool> barcodeTaken(data::Connection &db, const QString &barcode)
 {
     data::RecordSet rs(db);
-    const data::Sql where = data::both(data::eq(QStringLiteral("商品条码"), barcode), shopIs(shop));
-    if (!rs.open(data::buildSelectSql(db.dialect(), kStockTable, where, true, QStringLiteral("id ASC"), true)))
+    const data::Sql where = data::eq(QStringLiteral("商品条码"), barcode);
+    if (!rs.open(data::buildSelectSql(db.dialect(), kStockTable, {QStringLiteral("id")}, where, true, QString(), false)))
         return std::nullopt;
     return rs.rowCount() > 0;
 }
 
-// The generated barcode of `now`, stepped past codes the shop already uses.
-std::optional<QString> freeGeneratedBarcode(data::Connection &db, const QString &shop, const QDateTime &now)
+// The generated barcode of `now`, stepped past every code already stored, in any shop.
+std::optional<QString> freeGeneratedBarcode(data::Connection &db, const QDateTime &now)
 {
     for (qint64 base = generatedBarcodeBase(now); base <= 999999999999LL; ++base) {
         const QString code = barcodeFromBase(base);
-        const std::optional<bool> taken = barcodeTaken(db, shop, code);
+        const std::optional<bool> taken = barcodeTaken(db, code);
         if (!taken)
             return std::nullopt;
         if (!*taken)
@@ -77,12 +81,18 @@ QString categoryCodeOf(AppContext &context, const QString &category, bool *ok)
     return opened ? rs.text(QStringLiteral("二级编号")) : QString();
 }
 
+QString costOfEntry(const PurchaseForm &form)
+{
+    return form.cost.isEmpty() ? form.heldCost : form.cost;
+}
+
 RequiredField firstEmptyRequiredField(const PurchaseForm &form)
 {
+    const QString cost = costOfEntry(form);
     const std::pair<RequiredField, const QString *> required[] = {
         {RequiredField::Supplier, &form.supplier}, {RequiredField::Category, &form.category},
         {RequiredField::StyleNo, &form.styleNo},   {RequiredField::Size1, &form.lines[0].size},
-        {RequiredField::Cost, &form.cost},         {RequiredField::TagPrice, &form.tagPrice}};
+        {RequiredField::Cost, &cost},              {RequiredField::TagPrice, &form.tagPrice}};
     for (const auto &[field, text] : required)
         if (text->isEmpty())
             return field;
@@ -97,7 +107,7 @@ PurchaseResult addPurchase(AppContext &context, const PurchaseForm &form, printi
         result.message = kFillInEverything;
         return result;
     }
-    const std::optional<QString> cost = parsePrice(form.cost);
+    const std::optional<QString> cost = parsePrice(costOfEntry(form));
     const std::optional<QString> tagPrice = parsePrice(form.tagPrice);
     if (!cost || !tagPrice) {
         result.message = kPricesMustBeNumbers;
@@ -107,6 +117,10 @@ PurchaseResult addPurchase(AppContext &context, const PurchaseForm &form, printi
         result.message = moneyCeilingText();
         return result;
     }
+    if (isNegativePrice(*cost) || isNegativePrice(*tagPrice)) {
+        result.message = kNegativePrice;
+        return result;
+    }
     const std::optional<QString> discount = parseItemDiscount(form.discount);
     if (!discount) {
         result.message = kItemDiscountRefused;
@@ -114,6 +128,10 @@ PurchaseResult addPurchase(AppContext &context, const PurchaseForm &form, printi
     }
     std::array<qint64, PurchaseForm::lineCount> quantities{};
     for (int k = 0; k < PurchaseForm::lineCount; ++k) {
+        if (countBeyondCeiling(form.lines[k].quantity)) {
+            result.message = quantityBeyondCeilingMessage(k + 1);
+            return result;
+        }
         const std::optional<qint64> q = parseQuantity(form.lines[k].quantity);
         if (!q) {
             result.message = badQuantityMessage(k + 1, form.lines[k].quantity);
@@ -136,19 +154,32 @@ PurchaseResult addPurchase(AppContext &context, const PurchaseForm &form, printi
         QString categoryCode;
         if (ok)
             categoryCode = categoryCodeOf(context, form.category, &ok);
+        // A typed or prefilled code must not name another style of the shop. The check and the
+        // inserts run under the barcode lock (held until the commit); SQLite's write transaction
+        // already holds the whole file.
+        if (ok && !barcode.isEmpty()) {
+            ok = holdBarcodeLock(db);
+            const std::optional<QString> other = ok ? otherStyleOfBarcode(db, shop, barcode, form.styleNo) : std::nullopt;
+            ok = ok && other.has_value();
+            if (ok && !other->isEmpty()) {
+                tx.rollback();
+                result = PurchaseResult();
+                result.message = barcodeOfOtherStyleText(barcode, *other);
+                return result;
+            }
+        }
         const QString searchKey = searchKeyOf(form.name);
         for (int k = 0; ok && k < PurchaseForm::lineCount; ++k) {
             if (quantities[k] <= 0)
                 continue;
             const PurchaseLine &line = form.lines[k];
             if (printLabels && barcode.isEmpty()) {
-                // The check and the insert that takes the code run under the lock (held until
-                // the commit); SQLite's write transaction already holds the whole file.
-                if (!db.holdTransactionLock(kGeneratedBarcodeLock)) {
+                // The check and the insert that take the code run under the barcode lock.
+                if (!holdBarcodeLock(db)) {
                     ok = false;
                     break;
                 }
-                const std::optional<QString> generated = freeGeneratedBarcode(db, shop, now);
+                const std::optional<QString> generated = freeGeneratedBarcode(db, now);
                 if (!generated) {
                     ok = false;
                     break;
@@ -188,7 +219,7 @@ PurchaseResult addPurchase(AppContext &context, const PurchaseForm &form, printi
             ok = db.execute(data::buildInsertSql(db.dialect(), kStockTable, storedPairs(row)));
             if (ok) {
                 ++result.rowsWritten;
-                toPrint.lines.append({k + 1, line.colour, line.size, int(quantities[k])});
+                toPrint.lines.append({k + 1, line.colour, line.size, quantities[k]});
             }
         }
         if (ok) {
@@ -252,15 +283,47 @@ std::optional<StylePrefill> prefillFromStyleNo(AppContext &context, const QStrin
     return p;
 }
 
-void applyPrefill(const StylePrefill &prefill, PurchaseForm &form)
+void applyPrefill(const StylePrefill &prefill, PurchaseForm &form, bool canSeeCost)
 {
     form.category = prefill.category;
     form.name = prefill.name;
-    form.cost = prefill.cost;
+    form.cost = canSeeCost ? prefill.cost : QString();
+    form.heldCost = canSeeCost ? QString() : prefill.cost;
     form.unit = prefill.unit;
     form.barcode = prefill.barcode;
     form.tagPrice = prefill.tagPrice;
     form.discount = prefill.discount;
+}
+
+StyleFill styleFillOf(const PurchaseForm &form)
+{
+    StyleFill fill;
+    fill.styleNo = form.styleNo;
+    fill.values = {form.category, form.name, form.cost.isEmpty() ? form.heldCost : form.cost, form.unit,
+                   form.barcode, form.tagPrice, form.discount};
+    return fill;
+}
+
+bool styleNoLeft(AppContext &context, PurchaseForm &form, std::optional<StyleFill> &fill)
+{
+    if (const std::optional<StylePrefill> p = prefillFromStyleNo(context, form.styleNo)) {
+        applyPrefill(*p, form, rights::hasRight(context, QStringLiteral("查看进价")));
+        fill = styleFillOf(form);
+        return true;
+    }
+    if (!fill || fill->styleNo == form.styleNo)
+        return false;
+    const StylePrefill &put = fill->values;
+    const std::pair<QString *, const QString *> fields[] = {
+        {&form.category, &put.category}, {&form.name, &put.name},         {&form.unit, &put.unit},
+        {&form.barcode, &put.barcode},   {&form.tagPrice, &put.tagPrice}, {&form.discount, &put.discount},
+        {&form.cost, &put.cost}};
+    for (const auto &[field, value] : fields)
+        if (*field == *value)
+            field->clear();
+    form.heldCost.clear();
+    fill.reset();
+    return true;
 }
 
 } // namespace stock

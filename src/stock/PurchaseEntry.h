@@ -31,13 +31,14 @@ struct PurchaseResult {
 };
 
 // Saves the entry in one transaction: checks the required fields, the prices (numbers within the
-// money ceiling), the item's discount (empty or a factor above 0 and at most 1) and the quantities
-// (whole numbers from 0 on), looks up the category code, writes one 采购入库 row per line whose quantity is above 0 (with a
-// generated barcode when label printing is on and none was typed; a code another row of the shop
-// already has is stepped to a free one, checked and taken while no other workstation generates
-// one), and one 款式号 row with the style number's tail. Labels go to the printer only after the
-// commit. On any refusal or failure nothing is stored, nothing printed, no style number used, and
-// the message says why.
+// money ceiling and not below 0; an empty cost field takes the held cost), the item's discount
+// (empty or a factor above 0 and at most 1) and the quantities (whole numbers from 0 to the stock
+// ceiling); refuses a typed or prefilled barcode that names another style of the shop; looks up
+// the category code; writes one 采购入库 row per line whose quantity is above 0 (with a generated
+// barcode when label printing is on and none was typed: a code a row of any shop already has is
+// stepped to a free one, checked and taken under the barcode lock) and one 款式号 row with the
+// style number's tail. Labels go to the printer only after the commit. On any refusal or failure
+// nothing is stored, nothing printed, no style number used, and the message says why.
 PurchaseResult addPurchase(AppContext &context, const PurchaseForm &form,
                            printing::LabelPrinter &labels);
 
@@ -54,8 +55,22 @@ struct StylePrefill {
     QString category, name, cost, unit, barcode, tagPrice, discount;
 };
 std::optional<StylePrefill> prefillFromStyleNo(AppContext &context, const QString &styleNo);
-// Copies a prefill into the form (supplier, colours, sizes and quantities are not touched).
-void applyPrefill(const StylePrefill &prefill, PurchaseForm &form);
+// Copies a prefill into the form (supplier, colours, sizes and quantities are not touched). Without
+// the right to see costs the cost field stays empty and the form holds the style's cost instead.
+void applyPrefill(const StylePrefill &prefill, PurchaseForm &form, bool canSeeCost = true);
+
+// What a prefill or a selected list line put into the form's style fields, and the style it was.
+struct StyleFill {
+    QString styleNo;
+    StylePrefill values;
+};
+// The style fields of the form as a fill of its style number.
+StyleFill styleFillOf(const PurchaseForm &form);
+// 款号7 left: a style the shop has bought before fills the form (and becomes *fill); a style without
+// one empties the fields an earlier fill of another style put there and that still hold what it
+// put (the held cost with them), so that no barcode or price of one style is carried to another.
+// True when the form changed.
+bool styleNoLeft(AppContext &context, PurchaseForm &form, std::optional<StyleFill> &fill);
 
 // The code of a category name: the 二级编号 of the shop's first 分类例表 row with exactly that name
 // ("" when there is none). *ok is false when the statement failed.

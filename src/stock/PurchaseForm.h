@@ -26,6 +26,11 @@ struct PurchaseForm {
     QString unit;            // 单位8
     QString barcode;         // 商品条码7
     std::array<PurchaseLine, lineCount> lines; // line k is lines[k - 1]
+
+    // Held by the page, not shown in a field:
+    QString heldCost;      // the style's cost a prefill keeps from an account without 查看进价; an
+                           // entry stores it while 进货价7 stays empty
+    QString shownQuantity; // 数量1 as the selected list line showed it (the stored count then)
 };
 
 // Empties the entry fields as the button 采购清空 does; the supplier and the preview stay.

@@ -5,6 +5,7 @@
 #include "data/SqlBuilder.h"
 #include "platform/MoneySum.h"
 #include "platform/NumberText.h"
+#include "stock/BarcodeOwner.h"
 #include "stock/PurchaseEntry.h"
 #include "stock/StockRules.h"
 #include "context/OperationLog.h"
@@ -89,6 +90,7 @@ QList<PurchaseRow> rowsOf(data::RecordSet &rs)
         r.upper = rs.text(QStringLiteral("上限"));
         r.lower = rs.text(QStringLiteral("下限"));
         r.alarmSwitch = rs.text(QStringLiteral("开关"));
+        r.sold = rs.text(QStringLiteral("已售"));
         rows.append(r);
     }
     return rows;
@@ -192,6 +194,7 @@ void showLineInForm(const QStringList &cells, PurchaseForm &form)
     form.cost = cell(10);
     form.tagPrice = cell(11);
     form.discount = cell(12);
+    form.shownQuantity = form.lines[0].quantity;
 }
 
 void showSelectionInForm(const std::optional<QStringList> &cells, PurchaseForm &form)
@@ -199,8 +202,36 @@ void showSelectionInForm(const std::optional<QStringList> &cells, PurchaseForm &
     form.unit = form.category = form.styleNo = form.name = form.barcode = form.supplier = form.cost = form.tagPrice =
         form.discount = QString();
     form.lines[0].colour = form.lines[0].size = QString();
+    form.heldCost = QString();
+    form.shownQuantity = form.lines[0].quantity;
     if (cells)
         showLineInForm(*cells, form);
+}
+
+namespace {
+
+// The shop's row as stored now; nullopt when it is gone or the read failed (*ok false then).
+std::optional<PurchaseRow> storedRowOfShop(AppContext &context, qint64 id, bool *ok)
+{
+    data::Connection &db = context.connection();
+    data::RecordSet rs(db);
+    *ok = rs.open(data::buildSelectSql(db.dialect(), kStockTable,
+                                       data::both(data::eq(QStringLiteral("id"), id), shopIs(context.currentShop)),
+                                       true, QStringLiteral("id ASC"), true));
+    if (!*ok)
+        return std::nullopt;
+    const QList<PurchaseRow> rows = rowsOf(rs);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+} // namespace
+
+QString stockChangedText(const QString &storedQuantity)
+{
+    return QStringLiteral("这件商品的库存已被其他操作改变（调整、调拨或退货），现在的库存是%1。\r\n本次修改没有保存，请核对数量后重新修改！")
+        .arg(storedQuantity);
 }
 
 ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const PurchaseForm &form)
@@ -215,10 +246,20 @@ ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const
         result.message = kModifyRefused;
         return result;
     }
-    const std::optional<qint64> quantity = parseQuantity(form.lines[0].quantity);
-    if (!quantity) {
-        result.message = QStringLiteral("数量“%1”不是0或正整数，请重新填写！").arg(form.lines[0].quantity);
-        return result;
+    // A count the user left as the form showed it is not written: adjustments, transfers and
+    // returns since then stand.
+    const bool quantityTyped = form.lines[0].quantity != form.shownQuantity;
+    std::optional<qint64> quantity;
+    if (quantityTyped) {
+        if (countBeyondCeiling(form.lines[0].quantity)) {
+            result.message = kCountBeyondCeiling;
+            return result;
+        }
+        quantity = parseQuantity(form.lines[0].quantity);
+        if (!quantity) {
+            result.message = QStringLiteral("数量“%1”不是0或正整数，请重新填写！").arg(form.lines[0].quantity);
+            return result;
+        }
     }
     const std::optional<QString> cost = parsePrice(form.cost);
     const std::optional<QString> tagPrice = parsePrice(form.tagPrice);
@@ -228,6 +269,10 @@ ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const
     }
     if (!moneyWithinCeiling(*cost) || !moneyWithinCeiling(*tagPrice)) {
         result.message = moneyCeilingText();
+        return result;
+    }
+    if (isNegativePrice(*cost) || isNegativePrice(*tagPrice)) {
+        result.message = kNegativePrice;
         return result;
     }
     const std::optional<QString> discount = parseItemDiscount(form.discount);
@@ -240,7 +285,7 @@ ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const
     bool ok = tx.isActive();
     const QString code = ok ? categoryCodeOf(context, form.category, &ok) : QString();
     if (ok) {
-        const data::Pairs assignments = {
+        data::Pairs assignments = {
             {QStringLiteral("商品条码"), form.barcode},
             {QStringLiteral("供货来源"), form.supplier},
             {QStringLiteral("名称"), form.name},
@@ -248,7 +293,6 @@ ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const
             {QStringLiteral("款号"), form.styleNo},
             {QStringLiteral("颜色"), form.lines[0].colour},
             {QStringLiteral("尺码"), form.lines[0].size},
-            {QStringLiteral("数量"), QString::number(*quantity)},
             {QStringLiteral("进货价"), *cost},
             {QStringLiteral("吊牌价"), *tagPrice},
             {QStringLiteral("入库人"), context.currentUserName + u'-'},
@@ -258,11 +302,39 @@ ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const
             {QStringLiteral("大类"), code},
             {QStringLiteral("零库存"), QStringLiteral("1")},
         };
-        ok = db.execute(data::buildUpdateSql(db.dialect(), kStockTable, storedPairs(assignments),
-                                             unsoldRowOfShop(*id, context.currentShop), true));
+        data::Sql where = unsoldRowOfShop(*id, context.currentShop);
+        if (quantityTyped) {
+            // Written only while the stored count is still the one the form showed.
+            assignments.insert(7, {QStringLiteral("数量"), QString::number(*quantity)});
+            where = data::both(where, data::eq(QStringLiteral("数量"), stored(form.shownQuantity)));
+        }
+        ok = db.execute(data::buildUpdateSql(db.dialect(), kStockTable, storedPairs(assignments), where, true));
         if (ok && db.numRowsAffected() <= 0) {
+            const std::optional<PurchaseRow> now = storedRowOfShop(context, *id, &ok);
             tx.rollback();
+            if (!ok) {
+                result.message = kWriteFailed;
+                return result;
+            }
+            if (quantityTyped && now && isEditable(now->sold) && now->quantity != form.shownQuantity) {
+                result.message = stockChangedText(now->quantity);
+                result.stored = now;
+                return result;
+            }
             result.message = kModifyRefused;
+            return result;
+        }
+    }
+    // The row now names its barcode for its style: no other style of the shop may carry it. The
+    // lock comes after the row, as in every writer of barcodes.
+    if (ok && !form.barcode.isEmpty()) {
+        ok = holdBarcodeLock(db);
+        const std::optional<QString> other =
+            ok ? otherStyleOfBarcode(db, context.currentShop, form.barcode, form.styleNo) : std::nullopt;
+        ok = ok && other.has_value();
+        if (ok && !other->isEmpty()) {
+            tx.rollback();
+            result.message = barcodeOfOtherStyleText(form.barcode, *other);
             return result;
         }
     }

@@ -27,6 +27,7 @@ inline const QString kWriteFailed = QStringLiteral("数据库写入失败，没�
 struct PurchaseRow {
     QString id, barcode, supplier, name, category, styleNo, colour, size, quantity, unit, cost,
         tagPrice, discount, special, enteredBy, enteredOn, upper, lower, alarmSwitch;
+    QString sold; // 已售 (not a list cell)
 };
 
 struct PurchaseRows {
@@ -64,8 +65,8 @@ QList<PurchaseListLine> purchaseListLines(const QList<PurchaseRow> &rows, bool c
 // sum of cost × quantity.
 QStringList purchaseTotalsCells(const QList<QStringList> &dataLines);
 
-// The form texts a selected line puts into the purchase form (columns 1..12); the totals line puts
-// its totals, as the list shows them.
+// The form texts a selected line puts into the purchase form (columns 1..12, the shown quantity
+// with them); the totals line puts its totals, as the list shows them.
 void showLineInForm(const QStringList &cells, PurchaseForm &form);
 // The form after a click in the list: the fields a line shows are emptied, then filled from the
 // selected line (nullopt when the click selected none: the first quantity and the other lines stay).
@@ -74,13 +75,22 @@ void showSelectionInForm(const std::optional<QStringList> &cells, PurchaseForm &
 struct ListActionResult {
     bool changed = false; // the row was written; the page reloads the shop's rows in stock
     QString message;      // to show; "" for none
+    // A modify refused because the row's stock changed since the form was filled: the row as
+    // stored now, for the form to show.
+    std::optional<PurchaseRow> stored;
 };
 
+// The refusal of a modify whose count the stock changed under: the stock now.
+QString stockChangedText(const QString &storedQuantity);
+
 // Rewrites the list's selected row (its id, "" for none) from the form. Only an unsold row of the
-// workstation's shop changes; the check and the write are one statement. The quantity must be a
-// whole number from 0 on, the cost and tag price numbers within the money ceiling and the item's
-// discount empty or a factor above 0 and at most 1, as in purchase entry. Writes the log row in
-// the same transaction.
+// workstation's shop changes; the check and the write are one statement. 数量 is written only when
+// the user changed it from the count the form showed (form.shownQuantity), and then only while the
+// stored count is still that one (checked in the statement); otherwise nothing is written and the
+// result holds the row as stored. The quantity must be a whole number from 0 to the stock ceiling,
+// the cost and tag price numbers from 0 within the money ceiling, the item's discount empty or a
+// factor above 0 and at most 1, as in purchase entry; the barcode must name no other style of the
+// shop. Writes the log row in the same transaction.
 ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const PurchaseForm &form);
 // Deletes the selected unsold row of the shop (button 删除).
 ListActionResult deletePurchaseItem(AppContext &context, const QString &rowId);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace stock {
@@ -44,6 +45,16 @@ QPushButton *button(QWidget *parent, const QString &objectName, const QString &c
     b->setAutoDefault(true); // Enter presses the button that has the focus, as Space does
     return b;
 }
+
+// A price is never below zero: the price fields take no minus sign, typed or pasted.
+class NoMinusSign : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return input.contains(u'-') || input.contains(u'\uFF0D') ? Invalid : Acceptable;
+    }
+};
 
 template <typename T>
 T *named(QWidget *parent, const QString &objectName)
@@ -74,6 +85,8 @@ PurchasePage::PurchasePage(AppContext &context, printing::LabelPrinter &labels, 
     m_discount = named<QLineEdit>(group, QStringLiteral("折扣7"));
     m_discounted = named<QLineEdit>(group, QStringLiteral("折后价7"));
     m_barcode = named<QLineEdit>(this, QStringLiteral("商品条码7"));
+    m_cost->setValidator(new NoMinusSign(m_cost));
+    m_tagPrice->setValidator(new NoMinusSign(m_tagPrice));
 
     auto *supplierButton = button(group, QStringLiteral("供货来源"), QStringLiteral("供货来源"));
     auto *styleButton = button(group, QStringLiteral("查款号"), QStringLiteral("款    号"));
@@ -236,6 +249,9 @@ void PurchasePage::fillPurchaseList(data::RecordSet &records)
 
 void PurchasePage::fillPurchaseList(const QList<PurchaseRow> &rows)
 {
+    // A refill ends the selection; a form that showed the selected line is emptied as when the
+    // selection becomes empty (a purchase being typed, with no line selected, stays).
+    const bool showedLine = m_list->selectedRow() >= 0;
     m_selectedId.clear();
     clearListRowColours(m_list);
     m_list->setUpdatesEnabled(false);
@@ -246,6 +262,8 @@ void PurchasePage::fillPurchaseList(const QList<PurchaseRow> &rows)
     }
     m_list->setUpdatesEnabled(true);
     m_list->scrollToBottom();
+    if (showedLine)
+        showSelectedPurchase();
 }
 
 void PurchasePage::refreshPurchaseList()
@@ -268,6 +286,8 @@ PurchaseForm PurchasePage::readForm() const
     f.barcode = m_barcode->text();
     for (int k = 0; k < PurchaseForm::lineCount; ++k)
         f.lines[k] = {m_colours[k]->currentText(), m_sizes[k]->currentText(), m_quantities[k]->text()};
+    f.heldCost = m_heldCost;
+    f.shownQuantity = m_shownQuantity;
     return f;
 }
 
@@ -288,6 +308,8 @@ void PurchasePage::writeForm(const PurchaseForm &f)
         m_sizes[k]->setEditText(f.lines[k].size);
         m_quantities[k]->setText(f.lines[k].quantity);
     }
+    m_heldCost = f.heldCost;
+    m_shownQuantity = f.shownQuantity;
 }
 
 void PurchasePage::addPurchase()
@@ -328,6 +350,7 @@ void PurchasePage::clearForm()
     PurchaseForm f = readForm();
     clearPurchaseForm(f);
     writeForm(f);
+    m_styleFill.reset();
 }
 
 void PurchasePage::showSelectedPurchase()
@@ -342,16 +365,38 @@ void PurchasePage::showSelectedPurchase()
     }
     showSelectionInForm(cells, f);
     writeForm(f);
+    if (cells)
+        m_styleFill = styleFillOf(f);
+    else
+        m_styleFill.reset();
 }
 
 void PurchasePage::modifyPurchase()
 {
-    const ListActionResult r = stock::modifyPurchase(m_context, m_selectedId, readForm());
+    const QString id = m_selectedId;
+    const ListActionResult r = stock::modifyPurchase(m_context, id, readForm());
     if (!r.message.isEmpty())
         MessageSeam::message(this, QString(), r.message);
     if (r.changed) {
         refreshPurchaseList();
         loadPurchaseUnitCombo();
+    }
+    if (r.stored) {
+        // The stock changed meanwhile: the list and the form show the row as it is stored now.
+        refreshPurchaseList();
+        for (int row = 0; row < m_list->rowCount(); ++row) {
+            if (m_list->cellText(row, 0) == id) {
+                m_list->selectRow(row);
+                return;
+            }
+        }
+        const QList<PurchaseListLine> lines =
+            purchaseListLines({*r.stored}, rights::hasRight(m_context, QStringLiteral("查看进价")));
+        PurchaseForm f = readForm();
+        showSelectionInForm(lines.first().cells, f);
+        writeForm(f);
+        m_selectedId = id;
+        m_styleFill = styleFillOf(f);
     }
 }
 
@@ -456,11 +501,9 @@ bool PurchasePage::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == m_styleNo) {
             m_styleNoSuggested = false;
-            if (const std::optional<StylePrefill> p = prefillFromStyleNo(m_context, m_styleNo->text())) {
-                PurchaseForm f = readForm();
-                applyPrefill(*p, f);
+            PurchaseForm f = readForm();
+            if (styleNoLeft(m_context, f, m_styleFill))
                 writeForm(f);
-            }
         }
         for (FilterComboBox *size : m_sizes)
             if (watched == size || watched == size->lineEdit())

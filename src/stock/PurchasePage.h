@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class AppContext;
 class QLineEdit;
@@ -85,6 +86,8 @@ private:
     std::array<QLineEdit *, PurchaseForm::lineCount> m_quantities{};
     ReportList *m_list;
     QString m_selectedId;
+    QString m_heldCost, m_shownQuantity; // the form's texts that no field shows
+    std::optional<StyleFill> m_styleFill; // what the last prefill or selected line put into the form
     bool m_styleNoSuggested = false; // a click filled 款号7: select it when the click ends
 };
 

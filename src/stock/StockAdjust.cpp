@@ -80,6 +80,10 @@ StockAdjustResult applyStockAdjust(AppContext &context, qint64 rowId, const Stoc
         result.message = moneyCeilingText();
         return result;
     }
+    if (isNegativePrice(*tag) || isNegativePrice(*cost)) {
+        result.message = kNegativePrice;
+        return result;
+    }
     const std::optional<QString> discount = parseItemDiscount(values.商品折扣);
     if (!discount) {
         result.message = kItemDiscountRefused;

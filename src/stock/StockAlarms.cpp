@@ -41,6 +41,14 @@ std::optional<QString> parseBound(const QString &typed)
     return QString::number(text.toLongLong());
 }
 
+// A bound of more digits than a stock count can have (which would not even fit the number).
+bool boundBeyondCeiling(const QString &typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^[+-]?0*(\\d+)$"));
+    const QRegularExpressionMatch m = digits.match(toHalfWidth(typed).trimmed());
+    return m.hasMatch() && (m.captured(1).size() > 8 || m.captured(1).toLongLong() > kMaxStockCount);
+}
+
 } // namespace
 
 AlarmLimitsResult saveItemAlarmLimits(AppContext &context, qint64 rowId, const AlarmLimits &typed)
@@ -50,6 +58,10 @@ AlarmLimitsResult saveItemAlarmLimits(AppContext &context, qint64 rowId, const A
     const std::optional<QString> lower = parseBound(typed.下限);
     if (!upper || !lower) {
         result.message = alarmtexts::BoundsNotWhole;
+        return result;
+    }
+    if (boundBeyondCeiling(typed.上限) || boundBeyondCeiling(typed.下限)) {
+        result.message = alarmtexts::BoundsBeyondCeiling;
         return result;
     }
     const QString onOff = typed.开关 == kOn ? kOn : QStringLiteral("假");

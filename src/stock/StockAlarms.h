@@ -63,6 +63,7 @@ void openStockAlarmReportWindow(AppContext &context, QWidget *parent);
 
 namespace alarmtexts {
 inline const QString BoundsNotWhole = QStringLiteral("库存上限和下限请填写整数，比如：100；不设请填0");
+inline const QString BoundsBeyondCeiling = QStringLiteral("库存上限和下限不能超过99999999，请重新填写！");
 inline const QString Failed = QStringLiteral("报警设置没有保存，请检查数据库连接后重试！");
 inline const QString RowGone = QStringLiteral("这条库存记录已不存在，请刷新列表后再试！");
 inline const QString ReadFailed = QStringLiteral("读取库存失败，请检查数据库连接后重试！");

@@ -68,6 +68,18 @@ std::optional<QString> parsePrice(const QString &typed)
     return text;
 }
 
+bool countBeyondCeiling(const QString &typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\+?0*(\\d+)$"));
+    const QRegularExpressionMatch m = digits.match(toHalfWidth(typed).trimmed());
+    return m.hasMatch() && (m.captured(1).size() > 8 || m.captured(1).toLongLong() > kMaxStockCount);
+}
+
+bool isNegativePrice(const QString &price)
+{
+    return textToNumber(price) < 0;
+}
+
 std::optional<QString> parseItemDiscount(const QString &typed)
 {
     const QString text = toHalfWidth(typed).trimmed();

@@ -42,6 +42,18 @@ std::optional<qint64> parseQuantity(const QString &typed);
 // half-width form as typed ("12.50" stays "12.50"); nothing when it is not a number.
 std::optional<QString> parsePrice(const QString &typed);
 
+// Stock counts are whole numbers up to this ceiling: a purchase line, a row's quantity, a stock bound.
+inline constexpr qint64 kMaxStockCount = 99999999;
+// The refusal of a count beyond the ceiling.
+inline const QString kCountBeyondCeiling = QStringLiteral("数量不能超过99999999，请重新填写！");
+// True when the typed text is a whole number from 0 on (blanks around it and full-width digits
+// allowed) above the ceiling, however many digits it has.
+bool countBeyondCeiling(const QString &typed);
+
+// True when a price parsePrice accepted is below zero ("-0" is not).
+bool isNegativePrice(const QString &price);
+inline const QString kNegativePrice = QStringLiteral("成本价和吊牌价不能小于0，请重新填写！");
+
 // An item's own discount factor typed into the form (折扣7): blanks around it are ignored and
 // full-width digits count as half-width. Empty (no discount of its own) gives ""; a factor the
 // counter may price with (above 0 and at most 1, as the uniform factor) gives its half-width

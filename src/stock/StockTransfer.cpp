@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageSeam.h"
 #include "platform/NumberText.h"
+#include "stock/BarcodeOwner.h"
 #include "stock/StockRules.h"
 #include "stock/StockView.h"
 
@@ -113,6 +114,10 @@ TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const Q
         if (!db.execute(data::buildInsertSql(dialect, kStockTable, copy)))
             return refused(transfertexts::Failed);
     }
+    // The receiving shop may already know the code as another style's (checked after the rows).
+    const QString barcodeClash = transferBarcodeRefusal(db, targetShop, s(u"商品条码"), s(u"款号"));
+    if (!barcodeClash.isEmpty())
+        return refused(barcodeClash);
     const data::Pairs record{{QStringLiteral("调拨时间"), oplog::logTimeText(day, Clock::now().time())},
                              {QStringLiteral("操作员"), context.currentUserName},
                              {QStringLiteral("调出门店"), context.currentShop},

@@ -300,6 +300,17 @@ void StockViewPage::listStockOfCategory(const QString &category)
     list(stockOfCategorySql(m_context, category));
 }
 
+ZeroStockSwitch setZeroStockVisibility(AppContext &context, qint64 rowId, bool hidden)
+{
+    data::Connection &db = context.connection();
+    const data::Sql set(QStringLiteral("零库存=?"), {hidden ? QStringLiteral("0") : QStringLiteral("1")});
+    const data::Sql soldOutRow = data::both(data::both(data::eq(QStringLiteral("id"), rowId), ofShop(context)),
+                                            data::eq(QStringLiteral("数量"), QStringLiteral("0")));
+    if (!db.execute(data::buildUpdateSql(db.dialect(), kStockTable, set, soldOutRow, true)))
+        return ZeroStockSwitch::Failed;
+    return db.numRowsAffected() > 0 ? ZeroStockSwitch::Done : ZeroStockSwitch::StillInStock;
+}
+
 qint64 StockViewPage::selectedStockRowId() const
 {
     const int row = m_list->selectedRow();
@@ -328,10 +339,13 @@ void StockViewPage::setZeroStockHidden(bool hidden)
         MessageSeam::message(this, QString(), kStillInStock);
         return;
     }
-    data::Connection &db = m_context.connection();
-    const data::Sql set(QStringLiteral("零库存=?"), {hidden ? QStringLiteral("0") : QStringLiteral("1")});
-    db.execute(data::buildUpdateSql(db.dialect(), kStockTable, set,
-                                    data::both(data::eq(QStringLiteral("id"), id), ofShop(m_context)), true));
+    const ZeroStockSwitch done = setZeroStockVisibility(m_context, id, hidden);
+    if (done == ZeroStockSwitch::Failed) {
+        MessageSeam::message(this, QString(), kZeroStockSwitchFailed);
+        return;
+    }
+    if (done == ZeroStockSwitch::StillInStock)
+        MessageSeam::message(this, QString(), kStillInStock);
     list(visibleStockSql(m_context, hidden ? QStringLiteral("款号 ASC") : QStringLiteral("入库日期 ASC")));
 }
 

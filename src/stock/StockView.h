@@ -39,6 +39,12 @@ data::Sql stockOfDateSql(AppContext &context, const QDate &day);
 data::Sql stockOfCategorySql(AppContext &context, const QString &category);
 
 inline const QString kStillInStock = QStringLiteral("当前选择项还有库存！");
+inline const QString kZeroStockSwitchFailed = QStringLiteral("零库存隐藏或显示没有保存，请检查数据库连接后重试！");
+
+enum class ZeroStockSwitch { Done, StillInStock, Failed };
+// Hides the shop's row (or shows it again) while its stored 数量 is exactly "0", checked in the
+// statement: a unit returned since the list was read keeps the row as it is.
+ZeroStockSwitch setZeroStockVisibility(AppContext &context, qint64 rowId, bool hidden);
 
 class StockViewPage : public QWidget
 {

@@ -309,3 +309,16 @@ TEST_F(LabelPrintTest, ACodeOfTwelveDigitsPrintsTheTextsWithoutASymbol)
 }
 
 } // namespace
+
+namespace {
+
+// The labels of an entry are counted whole: a count beyond 32 bits is not cut to its low bits.
+TEST(PurchaseLabelCount, IsNeverCut)
+{
+    PurchaseLabels labels;
+    labels.lines.append({1, QStringLiteral("红"), QStringLiteral("M"), 4294967297LL});
+    labels.lines.append({2, QStringLiteral("黑"), QStringLiteral("L"), 2});
+    EXPECT_EQ(labels.labelCount(), 4294967299LL);
+}
+
+} // namespace

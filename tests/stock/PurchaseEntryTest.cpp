@@ -139,13 +139,13 @@ TEST_F(SqliteStockFixture, AGeneratedBarcodeInUseStepsToAFreeOne)
     exec(QStringLiteral("INSERT INTO [采购入库] (商品条码, 款号, 所属店铺) VALUES ('6983111485901', 'OLD', 'A')"));
     exec(QStringLiteral("INSERT INTO [采购入库] (商品条码, 款号, 所属店铺) VALUES (?, 'OLD', 'A')"),
          {barcodeFromBase(698311148591)});
-    // Another shop's code does not count.
+    // Another shop's code counts as well: a transfer can bring it here.
     exec(QStringLiteral("INSERT INTO [采购入库] (商品条码, 款号, 所属店铺) VALUES (?, 'OLD', 'B')"),
          {barcodeFromBase(698311148592)});
     const PurchaseResult r = addPurchase(ctx(), twoLineForm(), labels);
     ASSERT_TRUE(r.saved);
-    EXPECT_EQ(r.barcode, barcodeFromBase(698311148592));
-    EXPECT_EQ(count(QStringLiteral("采购入库"), QStringLiteral("商品条码=?"), {r.barcode}), 3);
+    EXPECT_EQ(r.barcode, barcodeFromBase(698311148593));
+    EXPECT_EQ(count(QStringLiteral("采购入库"), QStringLiteral("商品条码=?"), {r.barcode}), 2);
 }
 
 TEST_F(SqliteStockFixture, QuotesAndCommasAreStoredAsTyped)
@@ -331,6 +331,57 @@ TEST(PurchaseFormClear, KeepsSupplierAndPreview)
     EXPECT_TRUE(f.styleNo.isEmpty());
     EXPECT_TRUE(f.barcode.isEmpty());
     EXPECT_TRUE(f.lines[2].quantity.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A price below zero would make the till pay out at the checkout: entry and modify refuse it,
+// typed in either form, and store nothing.
+TEST_F(SqliteStockFixture, NegativePricesAreRefusedByEntryAndModify)
+{
+    const QString id = stockRow(QStringLiteral("A"), QStringLiteral("原"), QStringLiteral("5"));
+    const std::pair<const char *, const char *> refused[] = {{"-50", "120"}, {"50", "-120"}, {"－50", "120"}, {"50", " -0.01"}};
+    for (const auto &[cost, tag] : refused) {
+        PurchaseForm form = twoLineForm();
+        form.cost = QString::fromUtf8(cost);
+        form.tagPrice = QString::fromUtf8(tag);
+        const PurchaseResult added = addPurchase(ctx(), form, labels);
+        EXPECT_FALSE(added.saved) << cost << " " << tag;
+        EXPECT_EQ(added.message, QStringLiteral("成本价和吊牌价不能小于0，请重新填写！"));
+        form.lines[0].quantity = form.shownQuantity = QStringLiteral("5");
+        const ListActionResult modified = modifyPurchase(ctx(), id, form);
+        EXPECT_FALSE(modified.changed) << cost << " " << tag;
+        EXPECT_EQ(modified.message, QStringLiteral("成本价和吊牌价不能小于0，请重新填写！"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [采购入库]"), {"名称", "进货价", "吊牌价"}), QStringList{QStringLiteral("原|10|20")});
+    EXPECT_EQ(count(QStringLiteral("款式号")), 0);
+    EXPECT_EQ(labels.labelCount(), 0);
+}
+
+// A count has a ceiling: a quantity past it is refused, naming its line; one label per unit up to it.
+TEST_F(SqliteStockFixture, QuantitiesPastTheCeilingAreRefused)
+{
+    const QString id = stockRow(QStringLiteral("A"), QStringLiteral("原"), QStringLiteral("5"));
+    for (const char *typed : {"100000000", "4294967297", "99999999999999999999"}) {
+        PurchaseForm form = twoLineForm();
+        form.lines[2].quantity = QString::fromUtf8(typed);
+        const PurchaseResult added = addPurchase(ctx(), form, labels);
+        EXPECT_FALSE(added.saved) << typed;
+        EXPECT_EQ(added.message, QStringLiteral("第3行的数量不能超过99999999，请重新填写！")) << typed;
+        form.shownQuantity = QStringLiteral("5");
+        form.lines[0].quantity = QString::fromUtf8(typed);
+        const ListActionResult modified = modifyPurchase(ctx(), id, form);
+        EXPECT_FALSE(modified.changed) << typed;
+    }
+    EXPECT_EQ(count(QStringLiteral("采购入库")), 1);
+    EXPECT_EQ(labels.labelCount(), 0);
+
+    PurchaseForm form = twoLineForm();
+    form.lines[2].quantity = QStringLiteral("99999999");
+    ASSERT_TRUE(addPurchase(ctx(), form, labels).saved);
+    EXPECT_EQ(labels.labelCount(), 100000001);
 }
 
 } // namespace

@@ -151,6 +151,7 @@ TEST_F(PurchaseListTest, ModifyRewritesOnlyAnUnsoldRowOfTheShop)
     form.tagPrice = QStringLiteral("30");
     form.category = QStringLiteral("衬衫");
     form.lines[0] = {QStringLiteral("红色"), QStringLiteral("M"), QStringLiteral("0")};
+    form.shownQuantity = QStringLiteral("5"); // the rows' stored count, as their lines showed it
 
     ListActionResult r = modifyPurchase(ctx(), unsold, form);
     EXPECT_TRUE(r.changed) << r.message.toStdString();
@@ -186,6 +187,7 @@ TEST_F(PurchaseListTest, ModifyRefusesPricesThatAreNoNumbers)
     PurchaseForm form;
     form.name = QStringLiteral("原");
     form.lines[0] = {QString(), QStringLiteral("M"), QStringLiteral("5")};
+    form.shownQuantity = QStringLiteral("5");
     const std::pair<const char *, const char *> refused[] = {{"十元", "20"}, {"10", "20元"}, {"10", ""}};
     for (const auto &[cost, tag] : refused) {
         form.cost = QString::fromUtf8(cost);
@@ -212,6 +214,7 @@ TEST_F(PurchaseListTest, ModifyRefusesPricesBeyondTheCeiling)
     PurchaseForm form;
     form.name = QStringLiteral("原");
     form.lines[0] = {QString(), QStringLiteral("M"), QStringLiteral("5")};
+    form.shownQuantity = QStringLiteral("5");
     const std::pair<QString, QString> refused[] = {{QString(400, u'9'), QStringLiteral("20")},
                                                    {QStringLiteral("10"), QStringLiteral("123456789012345")},
                                                    {QStringLiteral("10"), QStringLiteral("6901234567892")}};
@@ -249,6 +252,7 @@ TEST_F(PurchaseListTest, ModifyRefusesBadQuantitiesAndDiscounts)
     form.name = QStringLiteral("原");
     form.cost = QStringLiteral("10");
     form.tagPrice = QStringLiteral("20");
+    form.shownQuantity = QStringLiteral("5");
     for (const Case &c : refused) {
         form.lines[0] = {QString(), QStringLiteral("M"), QString::fromUtf8(c.quantity)};
         form.discount = QString::fromUtf8(c.discount);

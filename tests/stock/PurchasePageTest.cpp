@@ -5,6 +5,7 @@
 #include "lists/ReportList.h"
 #include "printing/LabelPrint.h"
 #include "stock/FilterComboBox.h"
+#include "stock/PurchaseList.h"
 #include "stock/PurchasePage.h"
 #include "platform/NumberText.h"
 #include "support/TypeOrPaste.h"
@@ -580,6 +581,115 @@ TEST_F(PurchaseLabelOnPaperTest, AnEmptyBarcodeBoxPrintsAReadableGeneratedCode)
     const QString code = QString::fromUtf8(read.readAllStandardOutput()).trimmed().section(u':', 1);
     EXPECT_EQ(code.size(), 13) << code.toStdString();
     EXPECT_TRUE(code.startsWith(QStringLiteral("69"))) << code.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The price boxes take no minus sign, typed or pasted; the rest of what is typed stays.
+TEST_F(PurchasePageTest, ThePriceBoxesTakeNoMinusSign)
+{
+    for (const char *name : {"进货价7", "吊牌价7"}) {
+        for (const bool pasted : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (pasted ? " pasted" : " typed"));
+            QLineEdit *price = child<QLineEdit>(QString::fromUtf8(name));
+            price->setText(QStringLiteral("12"));
+            price->setFocus();
+            price->end(false);
+            testsupport::typeOrPaste(price, QStringLiteral("-5"), pasted);
+            testsupport::typeOrPaste(price, QStringLiteral("－5"), true); // a full-width sign comes pasted
+            EXPECT_EQ(price->text(), pasted ? QStringLiteral("12") : QStringLiteral("125"));
+        }
+    }
+}
+
+// A style the shop bought before fills the form on Tab; retyped as a new style, the form keeps no
+// code of the first, and 添加 stores the new style with a code of its own.
+TEST_F(PurchasePageTest, ARetypedStyleGetsItsOwnCode)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const QString old = stockRow(QStringLiteral("A"), QStringLiteral("衬衫"), QStringLiteral("3"), QStringLiteral("0"),
+                                 QStringLiteral("甲"), QStringLiteral("SQ100"));
+    exec(QStringLiteral("UPDATE [采购入库] SET 商品条码='6900000000017' WHERE id=?"), {old.toLongLong()});
+    fillRequired();
+    child<QLineEdit>(QStringLiteral("进货价7"))->clear();
+    QLineEdit *style = child<QLineEdit>(QStringLiteral("款号7"));
+    QLineEdit *barcode = child<QLineEdit>(QStringLiteral("商品条码7"));
+    for (const char *typed : {"SQ100", "SQ200"}) {
+        style->setFocus();
+        style->selectAll();
+        stocktest::typeKeys(QString::fromUtf8(typed));
+        stocktest::pressKey(Qt::Key_Tab);
+        EXPECT_EQ(barcode->text(), std::string(typed) == "SQ100" ? QStringLiteral("6900000000017") : QString()) << typed;
+    }
+    EXPECT_TRUE(child<QComboBox>(QStringLiteral("类别7"))->currentText().isEmpty());
+    child<QComboBox>(QStringLiteral("类别7"))->setEditText(QStringLiteral("衬衫"));
+    child<QLineEdit>(QStringLiteral("进货价7"))->setText(QStringLiteral("50"));
+    child<QLineEdit>(QStringLiteral("吊牌价7"))->setText(QStringLiteral("120"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("添加采购")), Qt::LeftButton);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 款号, 商品条码 FROM [采购入库] ORDER BY id"), {"款号", "商品条码"}),
+              (QStringList{QStringLiteral("SQ100|6900000000017"), QStringLiteral("SQ200|6983111485901")}));
+}
+
+// Without 查看进价 the prefill shows no cost.
+TEST_F(PurchasePageTest, WithoutTheCostRightTheFormShowsNoCost)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    stockRow(QStringLiteral("A"), QStringLiteral("衬衫"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("甲"),
+             QStringLiteral("SQ100"));
+    ctx().accountRights[AccountRights::columns().indexOf(QStringLiteral("查看进价"))] = QString();
+    QLineEdit *style = child<QLineEdit>(QStringLiteral("款号7"));
+    style->setFocus();
+    stocktest::typeKeys(QStringLiteral("SQ100"));
+    stocktest::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("吊牌价7"))->text(), QStringLiteral("20"));
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("进货价7"))->text().isEmpty());
+}
+
+// A refill of the list (刷新库存, a delete, the page switch) ends the selection: a form that showed
+// the selected line is emptied, barcode included; a purchase being typed with no line selected stays.
+TEST_F(PurchasePageTest, ARefillEmptiesAFormThatShowedTheSelectedLine)
+{
+    const QString id = stockRow(QStringLiteral("A"), QStringLiteral("衬衫"), QStringLiteral("3"));
+    exec(QStringLiteral("UPDATE [采购入库] SET 商品条码='6900000000017' WHERE id=?"), {id.toLongLong()});
+    page->refreshPurchaseList();
+    ReportList *list = child<ReportList>(QStringLiteral("超级列表框7"));
+    list->selectRow(0);
+    ASSERT_EQ(child<QLineEdit>(QStringLiteral("商品条码7"))->text(), QStringLiteral("6900000000017"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("按钮28")), Qt::LeftButton);
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("商品条码7"))->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("款号7"))->text().isEmpty());
+
+    fillRequired();
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("按钮28")), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("款号7"))->text(), QStringLiteral("S1"));
+}
+
+// 修改 after the stock changed meanwhile (another workstation adjusted it): the message gives the
+// stock now, and the list and the form show the row as stored.
+TEST_F(PurchasePageTest, AModifyAfterTheStockChangedShowsTheRowAsStored)
+{
+    const QString id = stockRow(QStringLiteral("A"), QStringLiteral("衬衫"), QStringLiteral("10"));
+    page->refreshPurchaseList();
+    ReportList *list = child<ReportList>(QStringLiteral("超级列表框7"));
+    list->selectRow(0);
+    data::Connection other;
+    ASSERT_TRUE(database->openAnother(other));
+    ASSERT_TRUE(other.execute(data::Sql(QStringLiteral("UPDATE [采购入库] SET 数量='15'"))));
+    child<QLineEdit>(QStringLiteral("数量1"))->setText(QStringLiteral("12"));
+    child<QLineEdit>(QStringLiteral("吊牌价7"))->setText(QStringLiteral("150"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("修改采购")), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{stockChangedText(QStringLiteral("15"))});
+    EXPECT_EQ(list->cellText(list->selectedRow(), 0), id);
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("数量1"))->text(), QStringLiteral("15"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("吊牌价7"))->text(), QStringLiteral("20"));
+
+    // Pressed again as it now shows, the change goes through on the stored count.
+    child<QLineEdit>(QStringLiteral("吊牌价7"))->setText(QStringLiteral("150"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("修改采购")), Qt::LeftButton);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 数量, 吊牌价 FROM [采购入库]"), {"数量", "吊牌价"}), QStringList{"15|150"});
 }
 
 } // namespace

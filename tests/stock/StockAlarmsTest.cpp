@@ -122,6 +122,29 @@ TEST_P(StockAlarmsTest, BoundsAreWholeNumbersAndAnEmptyOneIsZero)
               QStringList{"5"});
 }
 
+// A bound with more digits than a count can have is refused with what is wrong, not stored as 0.
+TEST_P(StockAlarmsTest, BoundsPastTheCeilingAreRefused)
+{
+    const QString id = item("5", "10", "2", "真");
+    const struct {
+        const char *upper, *lower;
+        bool ok;
+    } cases[] = {{"99999999999999999999", "1", false}, {"100000000", "1", false}, {"10", "-100000000", false},
+                 {"１００００００００", "1", false}, {"99999999", "00000000001", true}};
+    for (const auto &c : cases) {
+        const AlarmLimitsResult result =
+            saveItemAlarmLimits(ctx(), id.toLongLong(), {QString::fromUtf8(c.upper), QString::fromUtf8(c.lower), "真"});
+        EXPECT_EQ(result.ok, c.ok) << c.upper;
+        if (!c.ok) {
+            EXPECT_EQ(result.message, QStringLiteral("库存上限和下限不能超过99999999，请重新填写！")) << c.upper;
+            EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ") + table(QStringLiteral("采购入库")), {"上限", "下限"}),
+                      QStringList{"10|2"});
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ") + table(QStringLiteral("采购入库")), {"上限", "下限"}),
+              QStringList{"99999999|1"});
+}
+
 TEST_P(StockAlarmsTest, TheDialogShowsStoresAndKeepsARefusedEntry)
 {
     const QString id = item("5", "9", "1", "真");

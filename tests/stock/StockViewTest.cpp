@@ -102,6 +102,39 @@ TEST_P(StockViewTest, OnlyAStockOfExactlyZeroIsHiddenOrShown)
     EXPECT_EQ(column(4), (QStringList{"A1", "B2", ""})); // reloaded by style number
 }
 
+// A unit comes back at the counter (on another workstation) after the list was read: the line still
+// says 0, the stored row holds one. The hide checks the stored stock, says so and lists the rows
+// anew; the row stays shown, and the totals count it.
+TEST_P(StockViewTest, HidingChecksTheStoredStockNotTheLine)
+{
+    const QString out = row("外套", "0", "5", "B2", "2015-03-02");
+    page->refreshStockList();
+    select(out);
+    data::Connection counter;
+    ASSERT_TRUE(database->openAnother(counter));
+    ASSERT_TRUE(counter.execute(data::Sql(QStringLiteral("UPDATE ") + table(QStringLiteral("采购入库")) + QStringLiteral(" SET ")
+                                              + counter.dialect().increment(QStringLiteral("数量")),
+                                          {1})));
+    messages.clear();
+    page->hideZeroStockRow();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("当前选择项还有库存！")});
+    EXPECT_EQ(count(QStringLiteral("采购入库"), QStringLiteral("零库存='0'")), 0);
+    EXPECT_EQ(column(0), (QStringList{out, ""}));
+    EXPECT_EQ(column(9), (QStringList{"1", "1"}));
+
+    // Shown again from the hidden list only while the stored stock is 0 as well.
+    exec(QStringLiteral("UPDATE ") + table(QStringLiteral("采购入库")) + QStringLiteral(" SET 零库存='0', 数量='0'"));
+    page->listHiddenZeroStock();
+    select(out);
+    ASSERT_TRUE(counter.execute(data::Sql(QStringLiteral("UPDATE ") + table(QStringLiteral("采购入库")) + QStringLiteral(" SET ")
+                                              + counter.dialect().increment(QStringLiteral("数量")),
+                                          {1})));
+    messages.clear();
+    page->unhideZeroStockRow();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("当前选择项还有库存！")});
+    EXPECT_EQ(count(QStringLiteral("采购入库"), QStringLiteral("零库存='0'")), 1);
+}
+
 TEST_P(StockViewTest, RowsOfADayOrOfACategory)
 {
     exec(QStringLiteral("INSERT INTO ") + table(QStringLiteral("分类例表"))
