@@ -309,8 +309,8 @@ QString Connection::lastError() const
 
 void Connection::fail(const QString &what, const QString &error)
 {
-    // A full disk is said in Chinese; the driver's words stay in the log.
-    m_lastError = isDiskFull(error) ? failureReason(error) : error;
+    // A full or failing disk is said in Chinese; the driver's words stay in the log.
+    m_lastError = isDiskFailure(error) ? failureReason(error) : error;
     if (m_transactionDepth > 0) {
         m_rollbackOnly = true; // one operation commits whole or not at all
         // What a spoiled transaction says of the statements after it is no reason.

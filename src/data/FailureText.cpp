@@ -36,11 +36,19 @@ bool isDiskFull(const QString &error)
         || error.startsWith(QStringLiteral("磁盘空间已满"));
 }
 
+bool isDiskFailure(const QString &error)
+{
+    return isDiskFull(error) || mentions(error, {"disk i/o error", "input/output error"})
+        || error.startsWith(QStringLiteral("读写磁盘出错"));
+}
+
 QString failureReason(const QString &error)
 {
     const QString text = error.trimmed();
     if (isDiskFull(text))
         return QStringLiteral("磁盘空间已满，数据库无法写入");
+    if (isDiskFailure(text))
+        return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
     if (!text.isEmpty() && isHan(text.at(0))) {
         // The connection's own text, perhaps with the driver's words after "：" or in "（…）".
         QString chinese = text;
@@ -61,7 +69,7 @@ QString failureReason(const QString &error)
     if (mentions(text, {"readonly", "read-only", "read only", "permission denied", "access denied"}))
         return QStringLiteral("数据库不能写入（只读或没有权限）");
     if (mentions(text, {"disk i/o error", "input/output error", "i/o error"}))
-        return QStringLiteral("读写磁盘出错");
+        return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
     if (mentions(text, {"no such table", "no such column", "does not exist"}))
         return QStringLiteral("数据库里缺少程序要用的表或列");
     return QStringLiteral("数据库返回了错误（详情见日志）");

@@ -13,6 +13,8 @@ class Connection;
 QString failureReason(const QString &error);
 // True when the error says the disk (or the database's room) is full.
 bool isDiskFull(const QString &error);
+// True when the disk is full or refused a write or read of the database.
+bool isDiskFailure(const QString &error);
 // "读取<what>失败，请检查数据库连接后重试：<reason>" for a read that failed on the connection: said
 // where a failed read would otherwise look like a row that is not there, and nothing is written.
 QString readFailedText(const QString &what, const Connection &connection);

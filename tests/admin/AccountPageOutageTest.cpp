@@ -31,6 +31,8 @@ TEST(AccountsPageOutage, AnAccountThatCannotBeReadIsNeverCalledGone)
     list->selectRow(0);
     page.findChild<QLineEdit *>(QStringLiteral("姓名8"))->setText(QStringLiteral("李四"));
 
+    const QString stored = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(w.table("帐号管理"));
+    const QStringList namesBefore = w.column(stored, QStringLiteral("姓名"));
     ASSERT_TRUE(server.halt()) << server.error().toStdString();
     MessageScript script;
     const QString failed = QStringLiteral("读取帐号失败，请检查数据库连接后重试：与数据库服务器的连接已断开");
@@ -45,8 +47,7 @@ TEST(AccountsPageOutage, AnAccountThatCannotBeReadIsNeverCalledGone)
     }
 
     ASSERT_TRUE(server.resume()) << server.error().toStdString();
-    EXPECT_EQ(w.column(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(w.table("帐号管理")), QStringLiteral("姓名")),
-              QStringList{QStringLiteral("张三")});
+    EXPECT_EQ(w.column(stored, QStringLiteral("姓名")), namesBefore);
 }
 
 } // namespace

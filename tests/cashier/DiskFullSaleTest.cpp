@@ -1,7 +1,7 @@
-// A sale whose commit finds the disk full: nothing is written, the cart stays, and the clerk reads
-// the commit's reason in Chinese, not the rollback's complaint that no transaction was left to undo
-// (the backend's own words go to the log). The disk is made full for the test process alone: files
-// may not grow past their first byte while the sale commits.
+// A sale whose commit the disk refuses: nothing is written, the cart stays, and the clerk reads the
+// commit's reason in Chinese, not the rollback's complaint that no transaction was left to undo (the
+// backend's own words go to the log). The disk takes no more for the test process alone: its files
+// may not grow past their first byte while the sale commits, and the backend ends the transaction.
 #include "CounterFixture.h"
 
 #include "cashier/Cart.h"
@@ -81,7 +81,7 @@ TEST(DiskFullSale, TheCommitsReasonIsSaidInChineseAndNothingIsWritten)
     programlog::setPath(previousLog);
     EXPECT_EQ(result.status, SaleStatus::Failed);
     ASSERT_EQ(script.texts().size(), 1) << script.texts().join(u'|').toStdString();
-    EXPECT_EQ(script.texts().at(0), QStringLiteral("本单保存失败，没有写入任何数据，请重试：磁盘空间已满，数据库无法写入"));
+    EXPECT_EQ(script.texts().at(0), QStringLiteral("本单保存失败，没有写入任何数据，请重试：读写磁盘出错，磁盘可能已满或已损坏"));
     EXPECT_EQ(cart.count(), 1);
     EXPECT_EQ(counter.count(QStringLiteral("销售明细")), 0);
     EXPECT_EQ(counter.text(QStringLiteral("采购入库"), stock, QStringLiteral("数量")), QStringLiteral("5"));

@@ -20,6 +20,7 @@ TEST(FailureText, TheReasonIsChineseWithoutTheDriversWords)
         {"database is locked Unable to fetch row", "数据正被其他工作站使用，请稍后重试"},
         {"attempt to write a readonly database", "数据库不能写入（只读或没有权限）"},
         {"no such table: 会员管理 Unable to execute statement", "数据库里缺少程序要用的表或列"},
+        {"disk I/O error Unable to fetch row", "读写磁盘出错，磁盘可能已满或已损坏"},
         {"something nobody expected", "数据库返回了错误（详情见日志）"},
     };
     for (const auto &[error, reason] : table)
