@@ -2,6 +2,7 @@
 
 #include "context/AccountRights.h"
 #include "context/AppContext.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 
@@ -16,13 +17,16 @@ const QString ShopColumn = QStringLiteral("所属店铺");
 const QString FillAll = QStringLiteral("请全部填写 不要留空！");
 const QString Exists = QStringLiteral("该帐号已经存在！");
 
-QList<AccountRecord> readAccounts(AppContext &context, const data::Sql &where, bool hasWhere)
+QList<AccountRecord> readAccounts(AppContext &context, const data::Sql &where, bool hasWhere, bool *ok)
 {
     QList<AccountRecord> list;
     data::Connection &connection = context.connection();
     data::RecordSet rows(connection);
-    if (!rows.open(data::buildSelectSql(connection.dialect(), AccountTable, where, hasWhere,
-                                        QStringLiteral("id ASC"), true)))
+    const bool read = rows.open(data::buildSelectSql(connection.dialect(), AccountTable, where, hasWhere,
+                                                     QStringLiteral("id ASC"), true));
+    if (ok)
+        *ok = read;
+    if (!read)
         return list;
     for (rows.moveFirst(); !rows.pastLast(); rows.moveNext()) {
         AccountRecord record;
@@ -82,20 +86,25 @@ QStringList AccountRecord::cells() const
     return QStringList{QString::number(id), account, password, name, phone, shop} + rights;
 }
 
-QList<AccountRecord> loadShopAccounts(AppContext &context)
+QList<AccountRecord> loadShopAccounts(AppContext &context, bool *ok)
 {
-    return readAccounts(context, data::eq(ShopColumn, context.currentShop), true);
+    return readAccounts(context, data::eq(ShopColumn, context.currentShop), true, ok);
 }
 
-QList<AccountRecord> loadAllAccounts(AppContext &context)
+QList<AccountRecord> loadAllAccounts(AppContext &context, bool *ok)
 {
-    return readAccounts(context, {}, false);
+    return readAccounts(context, {}, false, ok);
 }
 
-AccountRecord loadAccount(AppContext &context, qint64 id)
+AccountRecord loadAccount(AppContext &context, qint64 id, bool *ok)
 {
-    const QList<AccountRecord> rows = readAccounts(context, data::eq(QStringLiteral("id"), id), true);
+    const QList<AccountRecord> rows = readAccounts(context, data::eq(QStringLiteral("id"), id), true, ok);
     return rows.isEmpty() ? AccountRecord() : rows.first();
+}
+
+QString accountReadFailedText(AppContext &context)
+{
+    return data::readFailedText(QStringLiteral("帐号"), context.connection());
 }
 
 AdminResult addAccount(AppContext &context, const AccountForm &form)
@@ -120,7 +129,10 @@ AdminResult updateAccount(AppContext &context, qint64 selectedId, const AccountF
 {
     if (selectedId <= 0)
         return AdminResult::refused(QStringLiteral("请先在列表中选择要修改的帐号！"));
-    const AccountRecord stored = loadAccount(context, selectedId);
+    bool read = false;
+    const AccountRecord stored = loadAccount(context, selectedId, &read);
+    if (!read)
+        return AdminResult::refused(accountReadFailedText(context));
     if (stored.id == 0)
         return AdminResult::refused(QStringLiteral("该帐号已不存在，请刷新列表后重新选择！"));
 
@@ -160,7 +172,10 @@ AdminResult deleteAccount(AppContext &context, qint64 selectedId)
 {
     if (selectedId <= 0)
         return AdminResult::refused(QStringLiteral("请先在列表中选择要删除的帐号！"));
-    const AccountRecord stored = loadAccount(context, selectedId);
+    bool read = false;
+    const AccountRecord stored = loadAccount(context, selectedId, &read);
+    if (!read)
+        return AdminResult::refused(accountReadFailedText(context));
     if (stored.account == AdminAccount)
         return AdminResult::refused(QStringLiteral("管理员帐号不允许删除！"));
     data::Connection &connection = context.connection();

@@ -39,12 +39,15 @@ struct AccountForm
     QList<bool> rights;  // twenty ticks in column order (missing ones count unticked)
 };
 
-// The workstation shop's accounts, in id order.
-QList<AccountRecord> loadShopAccounts(AppContext &context);
+// The workstation shop's accounts, in id order. *ok (when given) tells whether the read succeeded:
+// a failed read gives no rows, and is no empty list.
+QList<AccountRecord> loadShopAccounts(AppContext &context, bool *ok = nullptr);
 // Every shop's accounts, in id order.
-QList<AccountRecord> loadAllAccounts(AppContext &context);
-// The stored row of an id; id 0 when there is none.
-AccountRecord loadAccount(AppContext &context, qint64 id);
+QList<AccountRecord> loadAllAccounts(AppContext &context, bool *ok = nullptr);
+// The stored row of an id; id 0 when there is none (or when the read failed: see *ok).
+AccountRecord loadAccount(AppContext &context, qint64 id, bool *ok = nullptr);
+// What the page says when the accounts could not be read, with the reason.
+QString accountReadFailedText(AppContext &context);
 
 AdminResult addAccount(AppContext &context, const AccountForm &form);
 // selectedId: the id of the row selected in the account list, 0 when none is.

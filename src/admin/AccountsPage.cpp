@@ -108,12 +108,20 @@ void AccountsPage::load()
 
 void AccountsPage::loadShopAccountList()
 {
-    fillAccountList(loadShopAccounts(m_context));
+    bool ok = false;
+    const QList<AccountRecord> records = loadShopAccounts(m_context, &ok);
+    if (!ok) // the list keeps what it showed
+        return showMessage(accountReadFailedText(m_context));
+    fillAccountList(records);
 }
 
 void AccountsPage::loadAllAccountList()
 {
-    fillAccountList(loadAllAccounts(m_context));
+    bool ok = false;
+    const QList<AccountRecord> records = loadAllAccounts(m_context, &ok);
+    if (!ok)
+        return showMessage(accountReadFailedText(m_context));
+    fillAccountList(records);
 }
 
 void AccountsPage::fillAccountList(const QList<AccountRecord> &records)

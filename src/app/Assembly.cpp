@@ -259,6 +259,7 @@ QWidget *categoryPage(Mounted &m, shell::MainWindow &window)
     // The user's choice of a category, by the mouse or the keyboard, lists its rows; the tree's own
     // reload leaves the list as the page switch filled it.
     QObject::connect(tree, &stock::CategoryTreeWidget::categoryChosen, view, &stock::StockViewPage::listStockOfCategory);
+    QObject::connect(tree, &stock::CategoryTreeWidget::subCategoryRenamed, view, &stock::StockViewPage::showSubCategoryRenamed);
     QObject::connect(tree, &stock::CategoryTreeWidget::categoriesChanged, &window, [&m] {
         if (m.purchase)
             m.purchase->loadPurchaseCategoryCombo();

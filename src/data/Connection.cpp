@@ -1,4 +1,6 @@
 #include "data/Connection.h"
+
+#include "data/FailureText.h"
 #include "data/RowBatch.h"
 #include "data/RowReader.h"
 
@@ -307,12 +309,13 @@ QString Connection::lastError() const
 
 void Connection::fail(const QString &what, const QString &error)
 {
-    m_lastError = error;
+    // A full or failing disk is said in Chinese; the driver's words stay in the log.
+    m_lastError = isDiskFailure(error) ? failureReason(error) : error;
     if (m_transactionDepth > 0) {
         m_rollbackOnly = true; // one operation commits whole or not at all
         // What a spoiled transaction says of the statements after it is no reason.
         if (m_firstFailure.isEmpty())
-            m_firstFailure = error;
+            m_firstFailure = m_lastError;
     }
     // One line per failure in the log file.
     QString line = QStringLiteral("数据库语句失败：") + what + QStringLiteral(" -- ") + error;
@@ -510,6 +513,14 @@ bool Connection::endTransaction(bool commit, bool outermost)
         return !m_rollbackOnly || !commit;
     }
     m_transactionDepth = 0;
+    // A failed commit or statement (a full disk, say) may have ended the transaction already; the
+    // rollback's own failure ("no transaction is active") is logged, and the reason stays the
+    // failure that ended the operation.
+    const auto rollbackKeepingError = [this] {
+        const QString error = m_lastError;
+        if (!rawExec(QStringLiteral("ROLLBACK")) && !error.isEmpty())
+            m_lastError = error;
+    };
     const bool rollbackOnly = m_rollbackOnly;
     const QString firstFailure = m_firstFailure;
     m_rollbackOnly = false;
@@ -518,7 +529,7 @@ bool Connection::endTransaction(bool commit, bool outermost)
     const bool readerOpen = m_reader != nullptr;
     endReader(QStringLiteral("列表没有读完：所在的事务已结束，读到的行不全"));
     if (!commit) {
-        rawExec(QStringLiteral("ROLLBACK"));
+        rollbackKeepingError();
         return true;
     }
     if (readerOpen) {
@@ -528,7 +539,7 @@ bool Connection::endTransaction(bool commit, bool outermost)
         return false;
     }
     if (rollbackOnly) {
-        rawExec(QStringLiteral("ROLLBACK"));
+        rollbackKeepingError();
         m_lastError = QStringLiteral("事务中有语句失败或内层事务未提交，已全部撤销");
         if (!firstFailure.isEmpty())
             m_lastError += QStringLiteral("：") + firstFailure;
@@ -536,11 +547,12 @@ bool Connection::endTransaction(bool commit, bool outermost)
         return false;
     }
     if (!rawExec(QStringLiteral("COMMIT"))) {
-        rawExec(QStringLiteral("ROLLBACK"));
+        rollbackKeepingError();
         return false;
     }
     return true;
 }
+
 
 bool Connection::holdTransactionLock(qint64 key)
 {

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -73,7 +75,11 @@ bool writeCell(lxw_worksheet *sheet, int row, int column, const QString &text)
 {
     if (text.isEmpty())
         return true;
-    const QByteArray utf8 = excelLiteral(text).toUtf8();
+    // The writer takes C strings: a NUL (an older database's row may hold one) would end the cell
+    // there. It is written as the writer writes the other control characters, so the cell stays whole.
+    QString literal = excelLiteral(text);
+    literal.replace(QChar(0), QStringLiteral("_x0000_"));
+    const QByteArray utf8 = literal.toUtf8();
     return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr)
         == LXW_NO_ERROR;
 }
@@ -120,6 +126,34 @@ bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const Q
     return book.close();
 }
 
+// Why the last export failed, in Chinese; empty when the reason is not known.
+QString lastFailure;
+
+// Records the reason of a failure from the system's error number (and the room left on the disk).
+bool failed(const QString &directory, int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        lastFailure = QStringLiteral("磁盘空间已满");
+        return false;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        lastFailure = QStringLiteral("没有写入该目录的权限");
+        return false;
+    case ENOENT:
+        lastFailure = QStringLiteral("程序运行目录不存在");
+        return false;
+    default:
+        break;
+    }
+    const QStorageInfo disk(directory);
+    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+        lastFailure = QStringLiteral("磁盘空间已满");
+    return false;
+}
+
 } // namespace
 
 QString excelExportPath(const QString &directory, const QString &workbookName)
@@ -137,11 +171,12 @@ bool exportListViewToExcel(const ReportList *list, const QString &directory, con
 bool exportListModelToExcel(const ReportListModel *model, const QString &directory, const QString &workbookName,
                             const QString &sheetName, bool useSheetName, QProgressBar *progress)
 {
+    lastFailure.clear();
     if (!model || workbookName.isEmpty() || model->columnCount() == 0)
         return false;
     const QDir dir(directory);
     if (directory.isEmpty() || !dir.exists())
-        return false;
+        return failed(directory, ENOENT);
 
     const QString target = excelExportPath(directory, workbookName);
     // Written beside the target under a temporary name and renamed over it at the end, so a failed
@@ -150,8 +185,9 @@ bool exportListModelToExcel(const ReportListModel *model, const QString &directo
     {
         QTemporaryFile reserve(dir.filePath(QStringLiteral(".export-XXXXXX.xlsx")));
         reserve.setAutoRemove(false);
+        errno = 0;
         if (!reserve.open())
-            return false;
+            return failed(directory, errno);
         partial = reserve.fileName();
     }
     // A temporary file is private to its owner; the workbook gets the usual permissions of a new file.
@@ -159,10 +195,12 @@ bool exportListModelToExcel(const ReportListModel *model, const QString &directo
     ::umask(mask);
     ::chmod(QFile::encodeName(partial).constData(), 0666 & ~mask);
     const QByteArray partialPath = QFile::encodeName(partial);
+    errno = 0;
     if (!writeWorkbook(partialPath, *model, sheetNameFor(sheetName, useSheetName), progress)
         || std::rename(partialPath.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
         QFile::remove(partial);
-        return false;
+        return failed(directory, error);
     }
     return true;
 }
@@ -193,6 +231,8 @@ QString exportSuccessText(const QString &prefix)
 
 QString exportFailureText(const QString &prefix)
 {
+    if (!lastFailure.isEmpty())
+        return QStringLiteral("导出失败：") + prefix + QStringLiteral("未能写入程序运行目录：") + lastFailure;
     return QStringLiteral("导出失败：") + prefix
         + QStringLiteral("未能写入程序运行目录，请检查该目录是否可写、同名的Excel文件是否正被其他程序打开");
 }

@@ -39,5 +39,6 @@ QString excelExportPath(const QString &directory, const QString &workbookName);
 // What an export button says after a successful export, by its name prefix
 // (销售明细 -> "销售明细已成功导出在程序运行目录下", 会员生日提醒 -> "会员生日提配已成功导出在程序运行目录下", ...).
 QString exportSuccessText(const QString &prefix);
-// What it says when the export failed.
+// What it says when the export failed: with the reason of the last failed export when it is known
+// (a full disk, a folder that cannot be written), otherwise what the user may check.
 QString exportFailureText(const QString &prefix);

@@ -4,6 +4,7 @@
 #include "context/OperationLog.h"
 #include "context/Rights.h"
 #include "context/Today.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
@@ -184,11 +185,20 @@ bool memberCardExists(AppContext &context, const QString &card)
     return cardInScope(context, card).value_or(false);
 }
 
-QString newCardTakenMessage(AppContext &context, const QString &typedCard, const QString &selectedCard)
+QString newCardTakenMessage(AppContext &context, const QString &typedCard, const QString &selectedCard,
+                            bool *readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     if (typedCard.isEmpty() || typedCard == selectedCard)
         return {};
-    if (!memberCardExists(context, typedCard))
+    const std::optional<bool> taken = cardInScope(context, typedCard);
+    if (!taken) {
+        if (readFailed)
+            *readFailed = true;
+        return data::readFailedText(QStringLiteral("会员卡号"), context.connection());
+    }
+    if (!*taken)
         return {};
     return QStringLiteral("卡号『") + typedCard + QStringLiteral("』已存在，不能添加");
 }

@@ -101,8 +101,10 @@ bool memberCardExists(AppContext &context, const QString &card);
 
 // The text of "卡号『card』已存在，不能添加" when the card typed into the form belongs to a member of the
 // scope; "" when it is free, when it is the card of the member selected in the list (its card, "" for
-// none) or when the card box is empty.
-QString newCardTakenMessage(AppContext &context, const QString &typedCard, const QString &selectedCard);
+// none) or when the card box is empty. When the look-up failed, the text says so (with its reason)
+// and *readFailed (when given) is set: the card is then neither taken nor free.
+QString newCardTakenMessage(AppContext &context, const QString &typedCard, const QString &selectedCard,
+                            bool *readFailed = nullptr);
 
 // Adds the member of the form (right 添加会员): refuses a card of the scope, a spending or points
 // entry that is not a whole number (empty counts 0) or has more digits than the money ceiling;

@@ -295,11 +295,13 @@ void MemberPage::checkNewMemberCardUnique()
 {
     if (m_checkingCard)
         return;
-    const QString message = newCardTakenMessage(m_context, m_card->text(), m_selectedCard);
+    bool readFailed = false;
+    const QString message = newCardTakenMessage(m_context, m_card->text(), m_selectedCard, &readFailed);
     if (message.isEmpty())
         return;
     m_checkingCard = true;
-    m_card->clear();
+    if (!readFailed) // a card that could not be checked stays as typed
+        m_card->clear();
     MessageSeam::message(this, QString(), message);
     m_checkingCard = false;
 }

@@ -11,12 +11,12 @@ ControlCharValidator::ControlCharValidator(const QValidator *inner, QObject *par
 
 QValidator::State ControlCharValidator::validate(QString &input, int &pos) const
 {
-    if (controlchars::contains(input) && typedOrPasted()) {
+    if (controlchars::containsInLine(input) && typedOrPasted()) {
         int before = 0; // characters dropped in front of the caret
         for (int i = 0; i < pos && i < input.size(); ++i)
-            if (controlchars::isRefused(input.at(i)))
+            if (controlchars::isRefusedInLine(input.at(i)))
                 ++before;
-        input = controlchars::removed(input);
+        input = controlchars::removedFromLine(input);
         pos = qBound(0, pos - before, int(input.size()));
     }
     return m_inner ? m_inner->validate(input, pos) : Acceptable;
@@ -24,7 +24,7 @@ QValidator::State ControlCharValidator::validate(QString &input, int &pos) const
 
 void ControlCharValidator::fixup(QString &input) const
 {
-    input = controlchars::removed(input);
+    input = controlchars::removedFromLine(input);
     if (m_inner)
         m_inner->fixup(input);
 }

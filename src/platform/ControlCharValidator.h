@@ -1,6 +1,6 @@
 #pragma once
 // The check every edit line of the program runs on each change of its text: control characters
-// other than tab and line breaks that the user types or pastes are dropped at once (the line shows
+// (tab and line breaks included) that the user types or pastes are dropped at once (the line shows
 // the text without them, the caret stays after what was typed or pasted), then the line's own
 // check, if it has one, decides. A text the program sets, read from a stored row, stays as it is.
 #include <QPointer>

@@ -36,6 +36,31 @@ QString removed(const QString &text)
     return out;
 }
 
+bool isRefusedInLine(QChar c)
+{
+    return isControl(c);
+}
+
+bool containsInLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (isControl(c))
+            return true;
+    return false;
+}
+
+QString removedFromLine(const QString &text)
+{
+    if (!containsInLine(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!isControl(c))
+            out += c;
+    return out;
+}
+
 QString escaped(const QString &text)
 {
     qsizetype i = 0;

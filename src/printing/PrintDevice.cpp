@@ -1,5 +1,7 @@
 #include "printing/PrintDevice.h"
 
+#include "printing/PrintLayout.h"
+
 #include "platform/MessageSeam.h"
 #include "printing/Ean13.h"
 
@@ -39,6 +41,12 @@ bool PrintDevice::startJob(int paperWidth, int paperLength)
     endJob();
     m_error.clear();
     m_pages = 0;
+    if (!paperSizeRefusal(paperWidth, paperLength).isEmpty()) {
+        m_error = QStringLiteral("paper %1 x %2 (0.1 mm) is larger than a printer takes; not printed")
+                      .arg(paperWidth)
+                      .arg(paperLength);
+        return false;
+    }
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setDocName(m_jobName);
     if (!m_pdfPath.isEmpty()) {
@@ -53,9 +61,13 @@ bool PrintDevice::startJob(int paperWidth, int paperLength)
             return false;
         }
     }
-    if (paperWidth > 0 && paperLength > 0)
-        m_printer->setPageSize(QPageSize(QSizeF(paperWidth / 10.0, paperLength / 10.0), QPageSize::Millimeter,
-                                         QString(), QPageSize::ExactMatch));
+    if (paperWidth > 0 && paperLength > 0
+        && !m_printer->setPageSize(QPageSize(QSizeF(paperWidth / 10.0, paperLength / 10.0), QPageSize::Millimeter,
+                                             QString(), QPageSize::ExactMatch))) {
+        m_error = QStringLiteral("the printer refused the paper %1 x %2 (0.1 mm)").arg(paperWidth).arg(paperLength);
+        m_printer.reset();
+        return false;
+    }
     m_printer->setPageOrientation(QPageLayout::Portrait);
     m_printer->setFullPage(false);
     m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -139,13 +151,18 @@ void PrintDevice::drawBarcode(const QString &code, int x, int y, int height)
     m_painter->restore();
 }
 
-void PrintDevice::endJob()
+bool PrintDevice::endJob()
 {
+    bool printed = true;
     if (m_painter) {
-        m_painter->end();
+        printed = m_painter->end() && m_printer && m_printer->printerState() != QPrinter::Error
+                  && m_printer->printerState() != QPrinter::Aborted;
+        if (!printed)
+            m_error = QStringLiteral("the printer refused the job");
         m_painter.reset();
     }
     m_printer.reset();
+    return printed;
 }
 
 } // namespace printing

@@ -36,7 +36,8 @@ public:
     void setJobName(const QString &name) { m_jobName = name; }
     QString jobName() const { return m_jobName; }
     // Paper width and length in tenths of a millimetre whatever the unit; the custom size is used
-    // only when both are above 0. False when the job could not start (the reason is in error()).
+    // only when both are above 0. False when the job could not start (the reason is in error()),
+    // also for a paper larger than a printer takes (paperSizeRefusal) or one the printer refused.
     bool startJob(int paperWidth, int paperLength);
     bool started() const { return m_painter != nullptr; }
     QString error() const { return m_error; }
@@ -58,7 +59,8 @@ public:
     // The EAN-13 symbol with its digits, black on white, top-left at (x, y) and `height` high
     // (hundredths of a millimetre); nothing for a code that is not 13 characters.
     void drawBarcode(const QString &code, int x, int y, int height);
-    void endJob();
+    // Hands the job to the printer; false (the reason in error()) when the printer refused it.
+    bool endJob();
 
     // Device pixels of a length in the current unit.
     double toDevice(double units) const;

@@ -129,6 +129,15 @@ int PrintLayout::number(const QString &key) const
     return layoutNumber(text(key));
 }
 
+QString paperSizeRefusal(int width, int length)
+{
+    if (width <= MaxPaperWidth && length <= MaxPaperLength)
+        return {};
+    return QStringLiteral("纸张尺寸太大，打印机无法打印：宽最多%1，高最多%2（单位0.1毫米）！")
+        .arg(MaxPaperWidth)
+        .arg(MaxPaperLength);
+}
+
 int layoutNumber(const QString &text)
 {
     return int(std::clamp<qint64>(textToInteger(text), -LayoutNumberLimit, LayoutNumberLimit));

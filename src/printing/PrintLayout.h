@@ -12,6 +12,15 @@ namespace printing {
 
 inline constexpr int LayoutNumberLimit = 100000000;
 
+// The largest paper a job is printed on, in tenths of a millimetre (1 m wide, 20 m long): a
+// printer driver handed a larger page prints a blank one, so such a size is refused where it is
+// typed and never handed to the printer.
+inline constexpr int MaxPaperWidth = 10000;
+inline constexpr int MaxPaperLength = 200000;
+// The refusal of a paper size beyond those bounds, "" when it can be printed (a size of 0 or less
+// leaves the printer's own paper).
+QString paperSizeRefusal(int width, int length);
+
 class PrintLayout
 {
 public:

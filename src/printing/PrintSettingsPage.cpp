@@ -500,12 +500,20 @@ void PrintSettingsPage::loadLabelLayout()
 
 void PrintSettingsPage::saveReceiptLayout()
 {
+    const PrintLayout layout = receiptLayout();
+    const QString refusal = paperSizeRefusal(layout.number(QStringLiteral("纸张宽度")), layout.number(QStringLiteral("纸张高度")));
+    if (!refusal.isEmpty())
+        return report(refusal + QStringLiteral("小票配置没有保存。"));
     if (!writeLayout(printIniPath(ProgramDir::path()), ReceiptSection, receiptLayoutKeys(), receiptLayout()))
         report(receiptSaveFailed());
 }
 
 void PrintSettingsPage::saveLabelLayout()
 {
+    const PrintLayout layout = labelLayout();
+    const QString refusal = paperSizeRefusal(layout.number(QStringLiteral("标签纸张宽")), layout.number(QStringLiteral("标签纸张高")));
+    if (!refusal.isEmpty())
+        return report(refusal + QStringLiteral("标签配置没有保存。"));
     if (!writeLayout(printIniPath(ProgramDir::path()), LabelSection, labelLayoutKeys(), labelLayout()))
         report(labelSaveFailed());
 }

@@ -109,8 +109,7 @@ bool printReceipt(PrintDevice &device, const PrintLook &look, const Receipt &rec
         device.setPosition(r.number(key + QStringLiteral("左边位置")), r.number(key + QStringLiteral("顶边位置")) + offset);
         device.printLines(r.text(key));
     }
-    device.endJob();
-    return true;
+    return device.endJob();
 }
 
 QString testPrintJobName(const QDateTime &time, int number)

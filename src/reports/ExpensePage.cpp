@@ -7,6 +7,7 @@
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
 #include "platform/MessageSeam.h"
+#include "platform/MoneyCeilingGuard.h"
 #include "reports/Expenses.h"
 
 #include <QDateEdit>
@@ -76,55 +77,8 @@ ExpensePage::ExpensePage(AppContext &context, QWidget *parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &ExpensePage::deleteExpense);
     connect(byMonth, &QPushButton::clicked, this, &ExpensePage::listExpensesOfMonth);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ExpensePage::showSelectedExpense);
-    // A line edit tells of the user's change (textEdited) before it tells of the new text
-    // (textChanged): the check sees the text the change replaced. The box's own text is kept, not
-    // the signal's, as the news of a refused change comes after the box took its text back.
-    connect(m_amount, &QLineEdit::textEdited, this, &ExpensePage::checkTypedAmount);
-    connect(m_amount, &QLineEdit::textChanged, this, [this] { m_amountShown = m_amount->text(); });
-    m_amount->installEventFilter(this);
-}
-
-bool ExpensePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_amount) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::InputMethod:
-            // Keys that come while the refusal is read (a scanner's last digits and its Enter)
-            // were meant for the amount it refused: none of them is typed.
-            if (m_refusing)
-                return true;
-            m_typedKey = event->type() == QEvent::InputMethod
-                         || !(static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier);
-            break;
-        case QEvent::FocusIn:
-            m_typingStart = m_amount->text();
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-            m_typedKey = false; // what changes the text next is a paste or a drop
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ExpensePage::checkTypedAmount(const QString &text)
-{
-    const QString refusal = amountEditRefusal(m_amountShown, text);
-    if (refusal.isEmpty())
-        return;
-    // Keys past the ceiling take the box back to what it held before the typing began, not to the
-    // first digits of a scanned code; a refused paste leaves what the box held. That text is wholly
-    // selected, so that the amount typed next replaces it.
-    m_amount->setText(m_typedKey ? m_typingStart : m_amountShown);
-    m_amount->selectAll();
-    m_refusing = true;
-    MessageSeam::message(this, QString(), refusal);
-    m_refusing = false;
+    // A key or a paste that takes the amount beyond the money ceiling is refused at once.
+    MoneyCeilingGuard::attach(m_amount);
 }
 
 void ExpensePage::fillExpenseList(data::RecordSet &rs)
@@ -218,7 +172,6 @@ void ExpensePage::showSelectedExpense()
     const QStringList cells = m_list->rowTexts(row);
     m_item->setText(cells.value(1));
     m_amount->setText(cells.value(2));
-    m_typingStart = m_amount->text();
     m_handler->setText(cells.value(3));
 }
 

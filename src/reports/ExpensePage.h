@@ -39,14 +39,8 @@ public:
     QLineEdit *handlerBox() const { return m_handler; }
     QDateEdit *monthPicker() const { return m_month; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void relist(const data::Sql &sql);
-    // A key or a paste that takes the amount beyond the money ceiling is refused: the box shows
-    // what it held before, then the user is told why.
-    void checkTypedAmount(const QString &text);
     // Cell 0 of the selected row: "" when none, or the total row, is selected.
     QString selectedExpenseId() const;
 
@@ -55,10 +49,6 @@ private:
     QLineEdit *m_item, *m_amount, *m_handler;
     QDateEdit *m_month;
     bool m_reselecting = false; // a refill selecting the former expense again: the edits stay
-    QString m_amountShown; // the amount box's text before the change being checked
-    QString m_typingStart; // the amount box's text when the typing into it began
-    bool m_typedKey = false; // the change being checked comes from a typed key, not a paste
-    bool m_refusing = false; // the refusal of an amount is being shown
 };
 
 } // namespace reports

@@ -222,7 +222,7 @@ void MainWindow::initMainWindow()
     refreshToday(m_context, true);
 
     oplog::writeLogRow(m_context, LoginLogText);
-    setWindowTitle(TitlePrefix + m_context.currentShop);
+    setWindowTitle(TitlePrefix + shownShopName(m_context.currentShop));
     registerPosHotKeys();
     fillStatusBar();
     run(m_pages.attachListCellEditors);
@@ -242,9 +242,22 @@ void MainWindow::applyTooltips()
     }
 }
 
+QString MainWindow::shownShopName(const QString &shop)
+{
+    if (shop.size() <= ShownShopNameLength)
+        return shop;
+    qsizetype kept = ShownShopNameLength - 1;
+    if (shop.at(kept - 1).isHighSurrogate()) // never half a character
+        --kept;
+    return shop.left(kept) + QStringLiteral("…");
+}
+
 void MainWindow::fillStatusBar()
 {
-    m_status1->setText(m_context.currentShop + QStringLiteral("---") + m_context.runMode + QStringLiteral("：")
+    const QString &shop = m_context.currentShop;
+    // The whole name of a shortened one in the tooltip.
+    m_status1->setToolTip(shownShopName(shop) == shop ? QString() : shop);
+    m_status1->setText(shownShopName(shop) + QStringLiteral("---") + m_context.runMode + QStringLiteral("：")
                        + m_context.programVersion + StatusTail);
     m_status0->setText(QStringLiteral("店员 ：") + m_context.currentUserName);
 }

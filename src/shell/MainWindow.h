@@ -25,6 +25,11 @@ class MainWindow : public QMainWindow
 public:
     static inline const QString TitlePrefix = QStringLiteral("岚舟服装进销存---");
     static inline const QString StatusTail = QStringLiteral("        ");
+    // The shop's name as the title and the status bar show it: a name longer than
+    // ShownShopNameLength characters is cut to that many, its last one "…", so the window fits the
+    // screen whatever the name.
+    static constexpr int ShownShopNameLength = 24;
+    static QString shownShopName(const QString &shop);
     static inline const QString LoginLogText = QStringLiteral("登陆成功!");
     static inline const QString BackupLogText = QStringLiteral("数据自动备份！");
     static inline const QString EmptyCartHoldText = QStringLiteral("当前列表还没有订单！");

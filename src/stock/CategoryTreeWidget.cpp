@@ -150,6 +150,7 @@ void CategoryTreeWidget::renameCategory()
     if (!rights::checkRight(m_context, QStringLiteral("分类管理"), this))
         return;
     const QString oldName = currentName();
+    const bool subCategory = currentItem() && currentItem()->parent();
     QString name;
     if (!askName(QStringLiteral("修改当前分类"), renameCategoryPrompt(oldName), &name))
         return;
@@ -158,6 +159,8 @@ void CategoryTreeWidget::renameCategory()
     if (r.changed) {
         loadCategoryTree();
         Q_EMIT categoriesChanged();
+        if (subCategory)
+            Q_EMIT subCategoryRenamed(oldName, name);
     }
 }
 

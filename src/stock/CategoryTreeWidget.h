@@ -24,6 +24,8 @@ public:
 Q_SIGNALS:
     void categoriesChanged(); // the purchase form reloads its category combo
     void categoryChosen(const QString &name);
+    // A second-level category was renamed: the shop's stock rows of the old name now carry the new one.
+    void subCategoryRenamed(const QString &oldName, const QString &newName);
 
 protected:
     // A double click anywhere in the tree adds a first-level category, also in an empty tree.

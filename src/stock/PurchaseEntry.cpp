@@ -19,7 +19,7 @@ const QString kSaveFailed = QStringLiteral("采购入库保存失败，本次采
 
 QString badQuantityMessage(int line, const QString &typed)
 {
-    return QStringLiteral("第%1行的数量“%2”不是0或正整数，请重新填写！").arg(line).arg(typed);
+    return QStringLiteral("第%1行的").arg(line) + quantityRefusalText(typed);
 }
 
 QString quantityBeyondCeilingMessage(int line)

@@ -257,7 +257,7 @@ ListActionResult modifyPurchase(AppContext &context, const QString &rowId, const
         }
         quantity = parseQuantity(form.lines[0].quantity);
         if (!quantity) {
-            result.message = QStringLiteral("数量“%1”不是0或正整数，请重新填写！").arg(form.lines[0].quantity);
+            result.message = quantityRefusalText(form.lines[0].quantity);
             return result;
         }
     }

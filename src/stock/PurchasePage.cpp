@@ -4,11 +4,13 @@
 
 #include "context/AppContext.h"
 #include "context/Rights.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
 #include "platform/MessageSeam.h"
+#include "platform/MoneyCeilingGuard.h"
 #include "printing/LabelPrinter.h"
 #include "stock/Catalogue.h"
 #include "stock/CategoryNameDialog.h"
@@ -37,6 +39,9 @@
 namespace stock {
 
 namespace {
+
+// What the list of the page is called in the message of a failed read.
+const QString kPurchaseListName = QStringLiteral("采购入库列表");
 
 QPushButton *button(QWidget *parent, const QString &objectName, const QString &caption)
 {
@@ -87,6 +92,9 @@ PurchasePage::PurchasePage(AppContext &context, printing::LabelPrinter &labels, 
     m_barcode = named<QLineEdit>(this, QStringLiteral("商品条码7"));
     m_cost->setValidator(new NoMinusSign(m_cost));
     m_tagPrice->setValidator(new NoMinusSign(m_tagPrice));
+    // An amount beyond the money ceiling is refused at the key, not only at 添加.
+    for (QLineEdit *money : {m_cost, m_tagPrice, m_discounted})
+        MoneyCeilingGuard::attach(money);
 
     auto *supplierButton = button(group, QStringLiteral("供货来源"), QStringLiteral("供货来源"));
     auto *styleButton = button(group, QStringLiteral("查款号"), QStringLiteral("款    号"));
@@ -244,6 +252,8 @@ void PurchasePage::loadPurchaseUnitCombo()
 
 void PurchasePage::fillPurchaseList(data::RecordSet &records)
 {
+    if (records.rowCount() < 0) // the list keeps what it showed
+        return MessageSeam::message(this, QString(), data::readFailedText(kPurchaseListName, m_context.connection()));
     fillPurchaseList(rowsOf(records));
 }
 
@@ -268,7 +278,10 @@ void PurchasePage::fillPurchaseList(const QList<PurchaseRow> &rows)
 
 void PurchasePage::refreshPurchaseList()
 {
-    fillPurchaseList(listInStock(m_context).rows);
+    const PurchaseRows listed = listInStock(m_context);
+    if (!listed.ok)
+        return MessageSeam::message(this, QString(), data::readFailedText(kPurchaseListName, m_context.connection()));
+    fillPurchaseList(listed.rows);
 }
 
 PurchaseForm PurchasePage::readForm() const

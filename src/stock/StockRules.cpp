@@ -59,6 +59,19 @@ std::optional<qint64> parseQuantity(const QString &typed)
     return value;
 }
 
+QString quantityRefusalText(const QString &typed)
+{
+    constexpr qsizetype kQuoted = 16;
+    QString quoted = typed;
+    if (quoted.size() > kQuoted) {
+        qsizetype kept = kQuoted - 1;
+        if (quoted.at(kept - 1).isHighSurrogate())
+            --kept;
+        quoted = quoted.left(kept) + QStringLiteral("…");
+    }
+    return QStringLiteral("数量“%1”不是0或正整数，请重新填写！").arg(quoted);
+}
+
 std::optional<QString> parsePrice(const QString &typed)
 {
     const QString text = toHalfWidth(typed).trimmed();

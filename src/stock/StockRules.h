@@ -38,6 +38,9 @@ bool isEditable(const QString &sold);
 // count as half-width. A whole number from 0 on gives its value (stored as its decimal text); an
 // empty text gives 0. Anything else (3.5, -1, 2abc, x) gives nothing.
 std::optional<qint64> parseQuantity(const QString &typed);
+// Why parseQuantity refused the typed text, as "数量“…”不是0或正整数，请重新填写！"; a long text is
+// quoted shortened, so that the message fits the screen.
+QString quantityRefusalText(const QString &typed);
 // A price typed into the form: a plain decimal number (full-width accepted), in canonical
 // half-width form as typed ("12.50" stays "12.50"); nothing when it is not a number.
 std::optional<QString> parsePrice(const QString &typed);

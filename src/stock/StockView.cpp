@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "context/Rights.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/RowReader.h"
 #include "data/SqlBuilder.h"
@@ -171,10 +172,12 @@ data::Sql stockOfCategorySql(AppContext &context, const QString &category)
     data::Connection &db = context.connection();
     data::RecordSet rs(db);
     QString code;
-    if (rs.open(data::buildSelectSql(db.dialect(), QStringLiteral("分类例表"),
-                                     data::both(data::eq(QStringLiteral("项目名称"), category), ofShop(context)), true,
-                                     QStringLiteral("id ASC"), true))
-        && rs.rowCount() > 0)
+    // A category whose row could not be read is not taken for a name without a code.
+    if (!rs.open(data::buildSelectSql(db.dialect(), QStringLiteral("分类例表"),
+                                      data::both(data::eq(QStringLiteral("项目名称"), category), ofShop(context)), true,
+                                      QStringLiteral("id ASC"), true)))
+        return {};
+    if (rs.rowCount() > 0)
         code = rs.text(QStringLiteral("一级编号"));
     const data::Sql match = code.isEmpty() ? data::eq(QStringLiteral("类别"), category) : data::eq(QStringLiteral("大类"), code);
     return data::buildSelectSql(db.dialect(), kStockTable, stockViewColumns(),
@@ -252,6 +255,10 @@ void StockViewPage::showEvent(QShowEvent *event)
 
 void StockViewPage::fillStockList(data::RecordSet &records)
 {
+    if (records.rowCount() < 0) { // the list keeps what it showed
+        MessageSeam::message(this, QString(), data::readFailedText(kStockListName, m_context.connection()));
+        return;
+    }
     showLines(stockViewLines(records, rights::hasRight(m_context, QStringLiteral("查看进价"))));
 }
 
@@ -276,8 +283,16 @@ void StockViewPage::showLines(const QList<StockViewLine> &lines)
 void StockViewPage::list(const data::Sql &sql)
 {
     data::RowReader reader(m_context.connection());
-    reader.open(sql);
-    showLines(stockViewLines(reader, rights::hasRight(m_context, QStringLiteral("查看进价"))));
+    const bool opened = !sql.isEmpty() && reader.open(sql);
+    QList<StockViewLine> lines;
+    if (opened)
+        lines = stockViewLines(reader, rights::hasRight(m_context, QStringLiteral("查看进价")));
+    if (!opened || reader.failed()) { // the list keeps what it showed
+        const QString error = reader.lastError().isEmpty() ? m_context.connection().lastError() : reader.lastError();
+        MessageSeam::message(this, QString(), data::readFailedText(kStockListName, error));
+        return;
+    }
+    showLines(lines);
 }
 
 void StockViewPage::refreshStockList()
@@ -309,6 +324,14 @@ ZeroStockSwitch setZeroStockVisibility(AppContext &context, qint64 rowId, bool h
     if (!db.execute(data::buildUpdateSql(db.dialect(), kStockTable, set, soldOutRow, true)))
         return ZeroStockSwitch::Failed;
     return db.numRowsAffected() > 0 ? ZeroStockSwitch::Done : ZeroStockSwitch::StillInStock;
+}
+
+void StockViewPage::showSubCategoryRenamed(const QString &oldName, const QString &newName)
+{
+    constexpr int kCategoryCell = 3;
+    for (int row = 0; row < m_list->rowCount(); ++row)
+        if (m_list->cellText(row, kCategoryCell) == oldName)
+            m_list->setCellText(row, kCategoryCell, newName);
 }
 
 qint64 StockViewPage::selectedStockRowId() const

@@ -35,8 +35,11 @@ QList<StockViewLine> stockViewLines(data::RowReader &reader, bool canSeeCost);
 data::Sql visibleStockSql(AppContext &context, const QString &order = QStringLiteral("入库日期 ASC"));
 data::Sql hiddenStockSql(AppContext &context);
 data::Sql stockOfDateSql(AppContext &context, const QDate &day);
-// A first-level category lists by its code in 大类, any other name by 类别.
+// A first-level category lists by its code in 大类, any other name by 类别; no statement when the
+// category's row could not be read.
 data::Sql stockOfCategorySql(AppContext &context, const QString &category);
+// What the stock list is called in the message of a failed read.
+inline const QString kStockListName = QStringLiteral("库存");
 
 inline const QString kStillInStock = QStringLiteral("当前选择项还有库存！");
 inline const QString kZeroStockSwitchFailed = QStringLiteral("零库存隐藏或显示没有保存，请检查数据库连接后重试！");
@@ -57,6 +60,8 @@ public:
     void listHiddenZeroStock();  // 显示所有零库
     void listStockOfDate();      // 起始日期1 changed
     void listStockOfCategory(const QString &category);
+    // The listed rows of a renamed second-level category show its new name (as they now store it).
+    void showSubCategoryRenamed(const QString &oldName, const QString &newName);
     void hideZeroStockRow();     // 零库存隐藏
     void unhideZeroStockRow();   // 零库存显示
     void sortStockList(int column);

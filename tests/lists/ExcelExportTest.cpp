@@ -78,6 +78,39 @@ TEST_F(ExcelExportTest, TextsThatLookLikeEscapesOrHoldControlCharactersReadBackE
     EXPECT_EQ(workbookRows(path(QStringLiteral("销售明细"))), expected);
 }
 
+// An older database's rows may hold a NUL. The workbook writer takes C strings, which a NUL would
+// end: every cell still comes back whole, NUL and all, wherever the NUL stands.
+TEST_F(ExcelExportTest, CellsHoldingANulAreWrittenWhole)
+{
+    const QString nul(QChar(0));
+    ReportList list;
+    list.addColumn(QStringLiteral("款号"), 80);
+    list.addColumn(QStringLiteral("备注"), 80);
+    const QList<QStringList> rows = {
+        {QStringLiteral("3001") + nul + QStringLiteral("x"), nul + QStringLiteral("前")},
+        {QStringLiteral("后") + nul, QStringLiteral("a") + nul + nul + QStringLiteral("_x0000_b")},
+    };
+    for (const QStringList &row : rows)
+        list.addRow(row);
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("库存")));
+    QList<QStringList> expected = {{QStringLiteral("款号"), QStringLiteral("备注")}};
+    expected += rows;
+    EXPECT_EQ(workbookRows(path(QStringLiteral("库存"))), expected);
+}
+
+// A failed export says why when the reason is known; otherwise it says what to check.
+TEST_F(ExcelExportTest, AFailureSaysItsReason)
+{
+    ReportList list;
+    list.addColumn(QStringLiteral("款号"), 80);
+    list.addRow({"K001"});
+    EXPECT_FALSE(exportListViewToExcel(&list, dir.filePath(QStringLiteral("missing")), QStringLiteral("销售报表")));
+    EXPECT_EQ(exportFailureText(QStringLiteral("销售报表")),
+              QStringLiteral("导出失败：销售报表未能写入程序运行目录：程序运行目录不存在"));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表")));
+    EXPECT_FALSE(exportFailureText(QStringLiteral("销售报表")).contains(QStringLiteral("不存在")));
+}
+
 TEST_F(ExcelExportTest, EmptyListGivesTheHeaderRowOnlyAndNoColumnsGivesFalse)
 {
     ReportList list;

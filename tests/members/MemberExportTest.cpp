@@ -150,7 +150,7 @@ TEST_F(MemberExportTest, NothingWrittenOrLoggedWithoutTheRightOrAWritableDirecto
     } cases[] = {
         {"without 导出会员", false, true, "没有权限！"},
         {"a directory that is not there", true, false,
-         "导出失败：会员信息未能写入程序运行目录，请检查该目录是否可写、同名的Excel文件是否正被其他程序打开"},
+         "导出失败：会员信息未能写入程序运行目录：程序运行目录不存在"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +169,7 @@ TEST_F(MemberExportTest, AFailedBirthdayExportSaysSo)
     ProgramDir::set(QDir(database->dir()).filePath(QStringLiteral("gone")));
     BirthdayReminderWindow window(ctx(), [](const QDate &) { return QStringLiteral("9999"); });
     window.exportBirthdayList();
-    EXPECT_EQ(messages.texts(), QStringList{"导出失败：会员生日提醒未能写入程序运行目录，请检查该目录是否可写、同名的Excel文件是否正被其他程序打开"});
+    EXPECT_EQ(messages.texts(), QStringList{"导出失败：会员生日提醒未能写入程序运行目录：程序运行目录不存在"});
 }
 
 } // namespace

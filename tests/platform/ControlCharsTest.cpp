@@ -149,6 +149,34 @@ TEST(ControlChars, AComboBoxAndAMultiLineBoxDropThemToo)
     EXPECT_EQ(w.box->toPlainText(), QStringLiteral("第一行\n"));
 }
 
+// A one-line field (an edit line, a combo box's line, a line with a check of its own) drops tab and
+// line breaks too, pasted or typed through an input method: a card copied from a
+// spreadsheet cell arrives as "V5\r\n". A text the program sets stays as stored; a multi-line box
+// keeps its tab and line breaks.
+TEST(ControlChars, OneLineFieldsDropTabAndLineBreaksMultiLineBoxesKeepThem)
+{
+    Window w;
+    const QString pasted = QStringLiteral("V5\r\n");
+    for (QLineEdit *line : {w.line, w.digits, w.combo->lineEdit()}) {
+        SCOPED_TRACE(line->metaObject()->className() + std::string(" ") + std::to_string(line == w.digits));
+        line->clear();
+        pasteInto(line, line == w.digits ? QStringLiteral("\t12\r\n") : pasted);
+        EXPECT_EQ(line->text(), line == w.digits ? QStringLiteral("12") : QStringLiteral("V5"));
+        line->clear();
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("2\t0\n0\r1"));
+        QApplication::sendEvent(line, &event);
+        EXPECT_EQ(line->text(), QStringLiteral("2001"));
+    }
+    // Set by the program, a stored text stays as it is.
+    w.line->setText(QStringLiteral("V5\r\n"));
+    EXPECT_EQ(w.line->text(), QStringLiteral("V5\r\n"));
+
+    w.box->clear();
+    pasteInto(w.box, QStringLiteral("第一行\r\n第二行\t尾\n"));
+    EXPECT_EQ(w.box->toPlainText(), QStringLiteral("第一行\n第二行\t尾\n"));
+}
+
 TEST(ControlChars, TheLogWritesThemEscaped)
 {
     const QString previous = programlog::path();

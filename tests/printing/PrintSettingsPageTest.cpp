@@ -295,6 +295,45 @@ TEST_F(PrintSettingsPageTest, SaveAndRestartBringEveryControlBackWithTheSwitches
     EXPECT_EQ(readLayout(file(QStringLiteral("print.ini")), LabelDefaultsSection, labelLayoutKeys()), initialLabelLayout());
 }
 
+// A paper larger than a printer takes is refused at 保存 with the bounds, and nothing is saved; the
+// largest sizes are saved.
+TEST_F(PrintSettingsPageTest, APaperTooLargeForAPrinterIsRefusedAndNotSaved)
+{
+    installShippedPrintIni();
+    start();
+    struct Case {
+        const char *width, *height, *save;
+        const char16_t *saved;
+    };
+    const Case cases[] = {
+        {"宽1", "高1", "保存小票", u"小票配置没有保存。"},
+        {"b宽", "b高", "保存标签", u"标签配置没有保存。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.save);
+        const QString width = edit(c.width)->text(), height = edit(c.height)->text();
+        for (const auto &[w, h] : {std::pair{"800", "99999999999"}, std::pair{"10001", "760"}}) {
+            script.clear();
+            edit(c.width)->setText(QString::fromUtf8(w));
+            edit(c.height)->setText(QString::fromUtf8(h));
+            click(c.save);
+            EXPECT_EQ(script.texts(),
+                      QStringList{QStringLiteral("纸张尺寸太大，打印机无法打印：宽最多10000，高最多200000（单位0.1毫米）！")
+                                  + QString::fromUtf16(c.saved)});
+            start();
+            EXPECT_EQ(edit(c.width)->text(), width);
+            EXPECT_EQ(edit(c.height)->text(), height);
+        }
+        script.clear();
+        edit(c.width)->setText(QStringLiteral("10000"));
+        edit(c.height)->setText(QStringLiteral("200000"));
+        click(c.save);
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+        start();
+        EXPECT_EQ(edit(c.height)->text(), QStringLiteral("200000"));
+    }
+}
+
 TEST_F(PrintSettingsPageTest, RestoreChangesOnlyTheControlsAndRestartGivesTheSavedLayout)
 {
     installShippedPrintIni();

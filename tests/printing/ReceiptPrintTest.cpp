@@ -2,12 +2,14 @@
 // (pdfinfo), where each text stands (pdftotext -bbox) and the fonts the texts are set in (pdffonts).
 #include "context/AppContext.h"
 #include "platform/Clock.h"
+#include "platform/ProgramLog.h"
 #include "printing/DeviceReceiptPrinter.h"
 #include "printing/PrintDevice.h"
 #include "printing/PrintLayout.h"
 #include "printing/ReceiptPrint.h"
 #include "PdfWords.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -356,6 +358,28 @@ TEST(DeviceReceiptPrinterTest, AJobThatCannotStartIsLoggedAndTheCallerGoesOn)
     printer.pdfPath = [&dir] { return dir.filePath(QStringLiteral("r.pdf")); };
     printer.printReceipt(receiptOf({{"K1", "5"}}));
     EXPECT_EQ(printer.jobs(), 1);
+}
+
+// A paper larger than a printer takes (a layout edited on the page and not saved, say) is never handed
+// to the printer: the receipt is not printed, and the log says why.
+TEST(DeviceReceiptPrinterTest, APaperTooLargeIsNotPrintedAndTheRefusalIsLogged)
+{
+    QTemporaryDir dir;
+    const QString previousLog = programlog::path();
+    programlog::setPath(dir.filePath(QStringLiteral("log.txt")));
+    AppContext context;
+    context.runMode = AppContext::SingleMachineMode;
+    PrintLook look = initialLook();
+    look.receipt.setText(QStringLiteral("纸张高度"), QStringLiteral("99999999999"));
+    DeviceReceiptPrinter printer(context, [&look] { return look; });
+    printer.pdfPath = [&dir] { return dir.filePath(QStringLiteral("r.pdf")); };
+    printer.printReceipt(receiptOf({{"K1", "5"}}, QStringLiteral("XS20150311009")));
+    programlog::setPath(previousLog);
+    EXPECT_EQ(printer.jobs(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("r.pdf"))));
+    QFile log(dir.filePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("receipt XS20150311009 not printed: paper")));
 }
 
 } // namespace

@@ -234,6 +234,32 @@ TEST_F(ExpensePageTest, AnAmountBeyondTheCeilingIsRefusedAtTheKeyTypedOrPasted)
     EXPECT_EQ(script.texts(), QStringList{moneyCeilingText()});
 }
 
+// On the shown page, the text the keys past the ceiling go back to is the box's text when the focus
+// last came to it: 25 typed, the focus away and back, then a scanned code's digits leave 25.
+TEST_F(ExpensePageTest, KeysPastTheCeilingGoBackToTheTextTheFocusFound)
+{
+    const std::unique_ptr<ExpensePage> owned = pageWithOneExpenseSelected();
+    ExpensePage &page = *owned;
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QLineEdit *box = page.amountBox();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("25"));
+    page.itemBox()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.itemBox()->hasFocus(); }));
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+    box->end(false);
+    script.clear();
+    testsupport::typeOnThroughMessages(box, QStringLiteral("123456789"), script);
+    EXPECT_EQ(box->text(), QStringLiteral("25"));
+    EXPECT_EQ(script.texts(), QStringList{moneyCeilingText()});
+    EXPECT_EQ(stored().value(0).value(2), "12.5");
+}
+
 // An amount beyond the ceiling that reaches the box otherwise (a row stored before money had a
 // ceiling, selected in the list) is refused when an expense is added or changed: nothing is stored
 // and the box keeps what it holds. It may still be shortened key by key.

@@ -402,8 +402,7 @@ TEST_P(ReturnsSqliteTest, AnExportThatWasNotWrittenIsNeitherLoggedNorReportedDon
     ReturnsWindow w(context);
     ProgramDir::set(QDir(database->dir()).filePath(QStringLiteral("missing")));
     w.exportReturns();
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("导出失败：退货管理未能写入程序运行目录，请检查该目录是否可写、"
-                                                         "同名的Excel文件是否正被其他程序打开")});
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("导出失败：退货管理未能写入程序运行目录：程序运行目录不存在")});
     EXPECT_TRUE(logTexts().isEmpty());
 }
 

@@ -80,6 +80,27 @@ TEST_P(MainWindowTest, TitleStatusBarAndHotKeysAfterLogin)
     EXPECT_EQ(w.toolbarAction(4)->text(), QStringLiteral("库存管理"));
 }
 
+// A shop name of 300 characters is shown shortened in the title and the status bar, the whole name
+// in the status bar's tooltip, so the window still fits a 1,600-pixel screen.
+TEST_P(MainWindowTest, ALongShopNameIsShortenedSoTheWindowFitsTheScreen)
+{
+    logIn({QStringLiteral("*")});
+    const QString name = QString(300, u'店');
+    ws->ctx.currentShop = name;
+    MessageScript script;
+    MainWindow w(ws->ctx, {});
+    const QString shown = QString(MainWindow::ShownShopNameLength - 1, u'店') + QStringLiteral("…");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("岚舟服装进销存---") + shown);
+    EXPECT_TRUE(w.statusText(1).startsWith(shown + QStringLiteral("---"))) << w.statusText(1).toStdString();
+    auto *status = w.findChild<QLabel *>(QStringLiteral("状态条1部分1"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->toolTip(), name);
+    EXPECT_LE(w.minimumSizeHint().width(), 1600);
+    // A name that fits is shown whole, without a tooltip.
+    EXPECT_EQ(MainWindow::shownShopName(QString(MainWindow::ShownShopNameLength, u'店')),
+              QString(MainWindow::ShownShopNameLength, u'店'));
+}
+
 TEST_P(MainWindowTest, EveryPageIsRefusedWithoutItsRight)
 {
     logIn({QStringLiteral("实况播报")});

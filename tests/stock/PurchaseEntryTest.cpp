@@ -179,6 +179,9 @@ TEST_F(SqliteStockFixture, RefusedEntriesStoreNothing)
              f.lines[2].quantity = QStringLiteral("－１");
          },
          QStringLiteral("第3行的数量“－１”不是0或正整数，请重新填写！")},
+        // A long text is quoted shortened, so that the message fits the screen.
+        {[](PurchaseForm &f) { f.lines[1].quantity = QString(400, u'x'); },
+         QStringLiteral("第2行的数量“xxxxxxxxxxxxxxx…”不是0或正整数，请重新填写！")},
         // The item's own discount is empty or a factor above 0 and at most 1.
         {[](PurchaseForm &f) { f.discount = QStringLiteral("8"); },
          QStringLiteral("商品折扣请填写0到1之间的小数，比如：7折 输入0.7，75折 输入0.75；不打折请留空")},

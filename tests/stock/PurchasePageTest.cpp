@@ -145,28 +145,39 @@ TEST_F(PurchasePageTest, ARefusedEntryKeepsTheForm)
 
 // A price with more digits before the point than money has is refused, typed or pasted into either
 // price box: the message says why, nothing is stored and the form keeps what was typed.
-TEST_F(PurchasePageTest, APriceBeyondTheCeilingIsRefusedTypedOrPasted)
+// A price beyond the money ceiling is refused at the key, typed or pasted, as the checkout and the
+// expense amount refuse it: the box goes back to what it held before (keys: when the typing began),
+// wholly selected, the user is told once, and the entry adds with the prices it held.
+TEST_F(PurchasePageTest, APriceBeyondTheCeilingIsRefusedAtTheKeyTypedOrPasted)
 {
     const QString inputs[] = {QString(400, u'9'), QStringLiteral("123456789012345"), QStringLiteral("6901234567892\n")};
-    for (const char *name : {"进货价7", "吊牌价7"}) {
+    fillRequired();
+    child<QLineEdit>(QStringLiteral("折后价7"))->setText(QStringLiteral("96"));
+    for (const char *name : {"进货价7", "吊牌价7", "折后价7"}) {
         for (const QString &input : inputs) {
             for (const bool pasted : {false, true}) {
                 SCOPED_TRACE(std::string(name) + (pasted ? " pasted " : " typed ") + input.left(20).toStdString());
-                messages.clear();
-                fillRequired();
                 QLineEdit *price = child<QLineEdit>(QString::fromUtf8(name));
-                const QString digits = QString(input).remove(u'\n');
-                price->clear();
+                const QString before = price->text();
                 price->setFocus();
-                testsupport::typeOrPaste(price, input, pasted);
-                QTest::mouseClick(child<QPushButton>(QStringLiteral("添加采购")), Qt::LeftButton);
+                price->selectAll();
+                messages.clear();
+                if (pasted)
+                    testsupport::typeOrPaste(price, input, true);
+                else
+                    testsupport::typeOnThroughMessages(price, input, messages);
                 EXPECT_EQ(messages.texts(), QStringList{moneyCeilingText()});
+                EXPECT_EQ(price->text(), before);
+                EXPECT_EQ(price->selectedText(), before);
                 EXPECT_EQ(count(QStringLiteral("采购入库")), 0);
-                EXPECT_EQ(price->text(), digits);
-                EXPECT_EQ(child<QLineEdit>(QStringLiteral("款号7"))->text(), QStringLiteral("S1"));
             }
         }
     }
+    messages.clear();
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("添加采购")), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("采购入库")), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [采购入库]"), {QStringLiteral("进货价"), QStringLiteral("吊牌价")}),
+              QStringList{QStringLiteral("50|120")});
 }
 
 // 单独打标签 prints one label of line 1; an empty barcode box gets a generated code on the label

@@ -1,0 +1,88 @@
+#include "data/FailureText.h"
+
+#include "data/Connection.h"
+
+namespace data {
+
+namespace {
+
+bool isHan(QChar c)
+{
+    return c.script() == QChar::Script_Han;
+}
+
+bool holdsHan(QStringView text)
+{
+    for (const QChar c : text)
+        if (isHan(c))
+            return true;
+    return false;
+}
+
+bool mentions(const QString &text, std::initializer_list<const char *> words)
+{
+    for (const char *word : words)
+        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool isDiskFull(const QString &error)
+{
+    return mentions(error, {"database or disk is full", "no space left on device", "could not extend file",
+                            "disk full", "disk quota exceeded"})
+        || error.startsWith(QStringLiteral("磁盘空间已满"));
+}
+
+bool isDiskFailure(const QString &error)
+{
+    return isDiskFull(error) || mentions(error, {"disk i/o error", "input/output error"})
+        || error.startsWith(QStringLiteral("读写磁盘出错"));
+}
+
+QString failureReason(const QString &error)
+{
+    const QString text = error.trimmed();
+    if (isDiskFull(text))
+        return QStringLiteral("磁盘空间已满，数据库无法写入");
+    if (isDiskFailure(text))
+        return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
+    if (!text.isEmpty() && isHan(text.at(0))) {
+        // The connection's own text, perhaps with the driver's words after "：" or in "（…）".
+        QString chinese = text;
+        for (const QString &mark : {QStringLiteral("："), QStringLiteral("（")}) {
+            const qsizetype at = chinese.lastIndexOf(mark);
+            if (at > 0 && !holdsHan(QStringView(chinese).mid(at + 1)))
+                chinese.truncate(at);
+        }
+        return chinese;
+    }
+    if (text.isEmpty())
+        return QStringLiteral("数据库没有说明原因（详情见日志）");
+    if (mentions(text, {"could not connect", "connection refused", "server closed the connection", "terminating connection",
+                        "no connection", "connection to server", "timeout expired"}))
+        return QStringLiteral("无法连接数据库服务器，请检查服务器和网络");
+    if (mentions(text, {"database is locked", "database table is locked", "busy", "deadlock", "could not serialize"}))
+        return QStringLiteral("数据正被其他工作站使用，请稍后重试");
+    if (mentions(text, {"readonly", "read-only", "read only", "permission denied", "access denied"}))
+        return QStringLiteral("数据库不能写入（只读或没有权限）");
+    if (mentions(text, {"disk i/o error", "input/output error", "i/o error"}))
+        return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
+    if (mentions(text, {"no such table", "no such column", "does not exist"}))
+        return QStringLiteral("数据库里缺少程序要用的表或列");
+    return QStringLiteral("数据库返回了错误（详情见日志）");
+}
+
+QString readFailedText(const QString &what, const QString &error)
+{
+    return QStringLiteral("读取") + what + QStringLiteral("失败，请检查数据库连接后重试：") + failureReason(error);
+}
+
+QString readFailedText(const QString &what, const Connection &connection)
+{
+    return readFailedText(what, connection.lastError());
+}
+
+} // namespace data

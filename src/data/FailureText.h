@@ -1,0 +1,24 @@
+#pragma once
+// What the user is told when a statement failed. The database's own text (English, from the
+// driver) goes to the program's log with the statement; the user reads the reason in Chinese.
+#include <QString>
+
+namespace data {
+
+class Connection;
+
+// The reason of a failure in Chinese, from a connection's error text: the connection's own Chinese
+// text without the driver's words after it, or the kind of the driver's failure (a full disk, a
+// lost server, a database another workstation holds, ...).
+QString failureReason(const QString &error);
+// True when the error says the disk (or the database's room) is full.
+bool isDiskFull(const QString &error);
+// True when the disk is full or refused a write or read of the database.
+bool isDiskFailure(const QString &error);
+// "读取<what>失败，请检查数据库连接后重试：<reason>" for a read that failed on the connection: said
+// where a failed read would otherwise look like a row that is not there, and nothing is written.
+QString readFailedText(const QString &what, const Connection &connection);
+// The same with the failure's own error text (a reader's, say).
+QString readFailedText(const QString &what, const QString &error);
+
+} // namespace data

@@ -1,0 +1,152 @@
+// A read that fails is said as a failure, with its reason, wherever its empty result would look
+// like a row that is not there or a list with nothing in it: the page keeps what it showed, keeps
+// what was typed, and writes nothing. Each case shows its page with the shop's rows first, then
+// loses the connection and acts.
+#include "MountedShopTest.h"
+
+#include "admin/AccountsPage.h"
+#include "data/RecordSet.h"
+#include "data/SqlBuilder.h"
+#include "lists/ReportList.h"
+#include "members/MemberPage.h"
+#include "printing/RecordingLabelPrinter.h"
+#include "stock/PurchasePage.h"
+#include "stock/StockView.h"
+
+#include <QLineEdit>
+#include <functional>
+
+namespace {
+
+class FailedReads;
+
+struct Case {
+    const char *name;
+    const char *what; // as the message names what could not be read
+    // Shows the page (connection open) and returns its list; then, the connection lost, acts on it.
+    std::function<ReportList *(FailedReads &)> show;
+    std::function<void(FailedReads &)> act;
+};
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedReads : public MountedShopTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        MountedShopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto insert = [this](const char *table, const data::Pairs &pairs) {
+            ASSERT_TRUE(context.connection().execute(
+                data::buildInsertSql(context.connection().dialect(), QString::fromUtf8(table), pairs)));
+        };
+        insert("帐号管理", {{QStringLiteral("帐号"), QStringLiteral("zs")}, {QStringLiteral("密码"), QStringLiteral("1")},
+                           {QStringLiteral("姓名"), QStringLiteral("张三")}, {QStringLiteral("所属店铺"), QStringLiteral("A")}});
+        insert("会员管理", {{QStringLiteral("会员卡号"), QStringLiteral("V1")}, {QStringLiteral("会员姓名"), QStringLiteral("李")},
+                           {QStringLiteral("所属店铺"), QStringLiteral("A")}});
+        insert("分类例表", {{QStringLiteral("项目名称"), QStringLiteral("上衣")}, {QStringLiteral("一级编号"), QStringLiteral("1")},
+                           {QStringLiteral("二级编号"), QString()}, {QStringLiteral("所属店铺"), QStringLiteral("A")}});
+        insert("采购入库", {{QStringLiteral("款号"), QStringLiteral("1001")}, {QStringLiteral("名称"), QStringLiteral("衬衫")},
+                           {QStringLiteral("大类"), QStringLiteral("1")}, {QStringLiteral("类别"), QStringLiteral("衬衫")},
+                           {QStringLiteral("数量"), QStringLiteral("5")}, {QStringLiteral("已售"), QStringLiteral("0")},
+                           {QStringLiteral("零库存"), QStringLiteral("1")}, {QStringLiteral("入库日期"), QStringLiteral("2015-03-11")},
+                           {QStringLiteral("所属店铺"), QStringLiteral("A")}});
+    }
+
+public:
+    AppContext &ctx() { return context; }
+    // A record set whose statement failed, as a page switch hands it on with the connection lost.
+    data::RecordSet &failedRead()
+    {
+        m_failed = std::make_unique<data::RecordSet>(context.connection());
+        EXPECT_FALSE(m_failed->open(data::Sql(QStringLiteral("SELECT * FROM 采购入库"))));
+        return *m_failed;
+    }
+
+    std::unique_ptr<admin::AccountsPage> accounts;
+    std::unique_ptr<members::MemberPage> members;
+    std::unique_ptr<stock::StockViewPage> stockView;
+    std::unique_ptr<stock::PurchasePage> purchase;
+    printing::RecordingLabelPrinter labels;
+
+private:
+    std::unique_ptr<data::RecordSet> m_failed;
+};
+
+ReportList *showAccounts(FailedReads &t)
+{
+    t.accounts = std::make_unique<admin::AccountsPage>(t.ctx());
+    t.accounts->load();
+    t.accounts->accountList()->selectRow(0);
+    return t.accounts->accountList();
+}
+
+ReportList *showStockView(FailedReads &t)
+{
+    t.stockView = std::make_unique<stock::StockViewPage>(t.ctx());
+    t.stockView->refreshStockList();
+    return t.stockView->list();
+}
+
+ReportList *showPurchases(FailedReads &t)
+{
+    t.purchase = std::make_unique<stock::PurchasePage>(t.ctx(), t.labels);
+    t.purchase->refreshPurchaseList();
+    return t.purchase->list();
+}
+
+TEST_P(FailedReads, AreSaidAsFailuresAndChangeNothing)
+{
+    const Case &c = GetParam();
+    ReportList *list = c.show(*this);
+    ASSERT_NE(list, nullptr);
+    const auto rows = [list] {
+        QList<QStringList> all;
+        for (int r = 0; r < list->rowCount(); ++r)
+            all << list->rowTexts(r);
+        return all;
+    };
+    const QList<QStringList> shown = rows();
+    ASSERT_FALSE(shown.isEmpty()) << script.texts().join(u'|').toStdString();
+    script.clear();
+
+    context.connection().close();
+    c.act(*this);
+    ASSERT_EQ(script.texts().size(), 1) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(script.texts().at(0),
+              QStringLiteral("读取") + QString::fromUtf8(c.what) + QStringLiteral("失败，请检查数据库连接后重试：数据库未连接"));
+    EXPECT_EQ(rows(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPlace, FailedReads,
+    ::testing::Values(
+        Case{"AccountList", "帐号", showAccounts, [](FailedReads &t) { t.accounts->loadShopAccountList(); }},
+        Case{"AccountUpdate", "帐号", showAccounts, [](FailedReads &t) { t.accounts->updateAccount(); }},
+        Case{"AccountDelete", "帐号", showAccounts, [](FailedReads &t) { t.accounts->deleteAccount(); }},
+        Case{"NewMemberCard", "会员卡号",
+             [](FailedReads &t) {
+                 t.members = std::make_unique<members::MemberPage>(t.ctx());
+                 data::RecordSet rows(t.ctx().connection());
+                 EXPECT_TRUE(rows.open(data::Sql(QStringLiteral("SELECT * FROM 会员管理"))));
+                 t.members->fillMemberList(rows);
+                 return t.members->list();
+             },
+             [](FailedReads &t) {
+                 auto *card = t.members->findChild<QLineEdit *>(QStringLiteral("会员卡号3"));
+                 card->setText(QStringLiteral("V1"));
+                 t.members->checkNewMemberCardUnique();
+                 EXPECT_EQ(card->text(), QStringLiteral("V1")) << "a card that could not be checked was emptied";
+             }},
+        Case{"StockRefresh", "库存", showStockView, [](FailedReads &t) { t.stockView->refreshStockList(); }},
+        Case{"StockOfCategory", "库存", showStockView, [](FailedReads &t) { t.stockView->listStockOfCategory(QStringLiteral("上衣")); }},
+        Case{"StockPageShown", "库存", showStockView, [](FailedReads &t) { t.stockView->fillStockList(t.failedRead()); }},
+        Case{"PurchaseRefresh", "采购入库列表", showPurchases, [](FailedReads &t) { t.purchase->refreshPurchaseList(); }},
+        Case{"PurchasePageShown", "采购入库列表", showPurchases,
+             [](FailedReads &t) { t.purchase->fillPurchaseList(t.failedRead()); }}),
+    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace
