@@ -84,22 +84,30 @@ QStringList AccountRecord::cells() const
 
 QList<AccountRecord> loadShopAccounts(AppContext &context)
 {
+    if (!maySetUp(context))
+        return {};
     return readAccounts(context, data::eq(ShopColumn, context.currentShop), true);
 }
 
 QList<AccountRecord> loadAllAccounts(AppContext &context)
 {
+    if (!maySetUp(context))
+        return {};
     return readAccounts(context, {}, false);
 }
 
 AccountRecord loadAccount(AppContext &context, qint64 id)
 {
+    if (!maySetUp(context))
+        return {};
     const QList<AccountRecord> rows = readAccounts(context, data::eq(QStringLiteral("id"), id), true);
     return rows.isEmpty() ? AccountRecord() : rows.first();
 }
 
 AdminResult addAccount(AppContext &context, const AccountForm &form)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(QStringLiteral("请先到店铺设置里指定本机使用哪个店铺！"));
     if (form.account.isEmpty() || form.password.isEmpty() || form.name.isEmpty())
@@ -118,6 +126,8 @@ AdminResult addAccount(AppContext &context, const AccountForm &form)
 
 AdminResult updateAccount(AppContext &context, qint64 selectedId, const AccountForm &form)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (selectedId <= 0)
         return AdminResult::refused(QStringLiteral("请先在列表中选择要修改的帐号！"));
     const AccountRecord stored = loadAccount(context, selectedId);
@@ -158,6 +168,8 @@ AdminResult updateAccount(AppContext &context, qint64 selectedId, const AccountF
 
 AdminResult deleteAccount(AppContext &context, qint64 selectedId)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (selectedId <= 0)
         return AdminResult::refused(QStringLiteral("请先在列表中选择要删除的帐号！"));
     const AccountRecord stored = loadAccount(context, selectedId);
@@ -174,6 +186,8 @@ AdminResult deleteAccount(AppContext &context, qint64 selectedId)
 
 AdminResult mayShowAllAccounts(const AppContext &context)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentAccount == AdminAccount)
         return AdminResult::ok();
     return AdminResult::refused(QStringLiteral("当前登陆帐号不是管理员帐号无权操作！"));

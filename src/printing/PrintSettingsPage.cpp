@@ -1,6 +1,7 @@
 #include "printing/PrintSettingsPage.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "data/SettingsFile.h"
 #include "platform/MessageSeam.h"
 #include "platform/ProgramDir.h"
@@ -500,12 +501,16 @@ void PrintSettingsPage::loadLabelLayout()
 
 void PrintSettingsPage::saveReceiptLayout()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     if (!writeLayout(printIniPath(ProgramDir::path()), ReceiptSection, receiptLayoutKeys(), receiptLayout()))
         report(receiptSaveFailed());
 }
 
 void PrintSettingsPage::saveLabelLayout()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     if (!writeLayout(printIniPath(ProgramDir::path()), LabelSection, labelLayoutKeys(), labelLayout()))
         report(labelSaveFailed());
 }
@@ -536,6 +541,8 @@ void PrintSettingsPage::testPrintLabel()
 
 void PrintSettingsPage::addReceiptLogo()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     QFileDialog dialog(this, QStringLiteral("添加LOGO图片"));
     dialog.setObjectName(QStringLiteral("通用对话框1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
