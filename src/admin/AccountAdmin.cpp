@@ -88,16 +88,31 @@ QStringList AccountRecord::cells() const
 
 QList<AccountRecord> loadShopAccounts(AppContext &context, bool *ok)
 {
+    if (!maySetUp(context)) {
+        if (ok)
+            *ok = true;
+        return {};
+    }
     return readAccounts(context, data::eq(ShopColumn, context.currentShop), true, ok);
 }
 
 QList<AccountRecord> loadAllAccounts(AppContext &context, bool *ok)
 {
+    if (!maySetUp(context)) {
+        if (ok)
+            *ok = true;
+        return {};
+    }
     return readAccounts(context, {}, false, ok);
 }
 
 AccountRecord loadAccount(AppContext &context, qint64 id, bool *ok)
 {
+    if (!maySetUp(context)) {
+        if (ok)
+            *ok = true;
+        return {};
+    }
     const QList<AccountRecord> rows = readAccounts(context, data::eq(QStringLiteral("id"), id), true, ok);
     return rows.isEmpty() ? AccountRecord() : rows.first();
 }
@@ -109,6 +124,8 @@ QString accountReadFailedText(AppContext &context)
 
 AdminResult addAccount(AppContext &context, const AccountForm &form)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(QStringLiteral("请先到店铺设置里指定本机使用哪个店铺！"));
     if (form.account.isEmpty() || form.password.isEmpty() || form.name.isEmpty())
@@ -127,6 +144,8 @@ AdminResult addAccount(AppContext &context, const AccountForm &form)
 
 AdminResult updateAccount(AppContext &context, qint64 selectedId, const AccountForm &form)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (selectedId <= 0)
         return AdminResult::refused(QStringLiteral("请先在列表中选择要修改的帐号！"));
     bool read = false;
@@ -170,6 +189,8 @@ AdminResult updateAccount(AppContext &context, qint64 selectedId, const AccountF
 
 AdminResult deleteAccount(AppContext &context, qint64 selectedId)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (selectedId <= 0)
         return AdminResult::refused(QStringLiteral("请先在列表中选择要删除的帐号！"));
     bool read = false;
@@ -189,6 +210,8 @@ AdminResult deleteAccount(AppContext &context, qint64 selectedId)
 
 AdminResult mayShowAllAccounts(const AppContext &context)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentAccount == AdminAccount)
         return AdminResult::ok();
     return AdminResult::refused(QStringLiteral("当前登陆帐号不是管理员帐号无权操作！"));

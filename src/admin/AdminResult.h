@@ -2,6 +2,8 @@
 // What a settings handler did: whether it wrote, and the text the page shows (empty: nothing to show).
 #include <QString>
 
+#include "context/Rights.h"
+
 namespace admin {
 
 struct AdminResult
@@ -12,6 +14,17 @@ struct AdminResult
     static AdminResult ok(const QString &message = QString()) { return {true, message}; }
     static AdminResult refused(const QString &message = QString()) { return {false, message}; }
 };
+
+// The settings pages' handlers load and write only for an account holding 系统设置, whichever way
+// their page was reached; without it they refuse with "没有权限！" and touch nothing.
+inline bool maySetUp(const AppContext &context)
+{
+    return rights::hasRight(context, rights::SettingsRight);
+}
+inline AdminResult noSettingsRight()
+{
+    return AdminResult::refused(rights::refusalText(rights::Refusal::Standard));
+}
 
 // Texts shared by several handlers of the settings pages.
 namespace texts {

@@ -38,6 +38,8 @@ QString uniformFactorProblem(const QString &text)
 
 bool writeDiscountScheme(AppContext &context, const data::Pairs &pairs)
 {
+    if (!maySetUp(context))
+        return false;
     if (context.currentShop.isEmpty())
         return false;
     data::Connection &connection = context.connection();
@@ -67,6 +69,8 @@ bool writeDiscountScheme(AppContext &context, const data::Pairs &pairs)
 
 AdminResult toggleUniformDiscount(AppContext &context, const QString &factorText)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     const QString problem = uniformFactorProblem(factorText);
@@ -78,6 +82,8 @@ AdminResult toggleUniformDiscount(AppContext &context, const QString &factorText
 
 AdminResult toggleItemOwnDiscount(AppContext &context)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     return written(writeDiscountScheme(context, {{QStringLiteral("统一折扣"), QString()},
@@ -86,6 +92,8 @@ AdminResult toggleItemOwnDiscount(AppContext &context)
 
 AdminResult toggleFreeDiscount(AppContext &context, bool ticked)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     return written(writeDiscountScheme(
@@ -94,6 +102,8 @@ AdminResult toggleFreeDiscount(AppContext &context, bool ticked)
 
 AdminResult saveUniformDiscount(AppContext &context, const QString &text, bool uniformSelected)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     const QString problem = uniformFactorProblem(text);
     if (!problem.isEmpty())
         return AdminResult::refused(problem);
@@ -106,6 +116,8 @@ AdminResult saveUniformDiscount(AppContext &context, const QString &text, bool u
 
 AdminResult saveStyleNoPrefix(AppContext &context, const QString &text)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     return written(writeDiscountScheme(context, {{QStringLiteral("款号字母"), text}}));

@@ -1,5 +1,6 @@
 #include "admin/LogAdmin.h"
 
+#include "admin/AdminResult.h"
 #include "context/AppContext.h"
 #include "context/OperationLog.h"
 #include "data/RecordSet.h"
@@ -25,17 +26,23 @@ QList<QStringList> readLogs(AppContext &context, const data::Sql &select)
 
 QList<QStringList> logsOfMonth(AppContext &context)
 {
+    if (!maySetUp(context))
+        return {};
     return readLogs(context, oplog::monthLogsSql(context.connection().dialect(), context.currentShop,
                                                  context.today.year, context.today.month));
 }
 
 QList<QStringList> allLogs(AppContext &context)
 {
+    if (!maySetUp(context))
+        return {};
     return readLogs(context, oplog::allLogsSql(context.connection().dialect(), context.currentShop));
 }
 
 bool deleteAllLogs(AppContext &context)
 {
+    if (!maySetUp(context))
+        return false;
     data::Connection &connection = context.connection();
     return connection.execute(data::Sql(QStringLiteral("delete from %1 where 所属店铺=?")
                                             .arg(connection.dialect().quoteTable(QStringLiteral("日志记录"))),

@@ -1,6 +1,7 @@
 #include "admin/LogPage.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "lists/ReportList.h"
 #include "platform/MessageSeam.h"
 #include "admin/LogAdmin.h"
@@ -65,6 +66,8 @@ void LogPage::listAllLogs()
 
 void LogPage::deleteAllLogs()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     if (!MessageSeam::question(this, QStringLiteral("全部删除"),
                                QStringLiteral("确定要删除本店铺的全部日志吗？删除后无法恢复！")))
         return;

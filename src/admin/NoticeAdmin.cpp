@@ -26,6 +26,8 @@ QString loadNotice(AppContext &context, const QString &shop, bool *found)
 
 AdminResult saveNotice(AppContext &context, const QString &text)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     if (gbk::byteLength(text) > NoticeMaxBytes)

@@ -42,6 +42,8 @@ data::Pairs promotionPairs(const AppContext &context, const QString &threshold, 
 
 QList<PromotionRow> loadPromotions(AppContext &context)
 {
+    if (!maySetUp(context))
+        return {};
     QList<PromotionRow> list;
     data::Connection &connection = context.connection();
     data::RecordSet rows(connection);
@@ -73,6 +75,8 @@ QDate promotionDate(const QString &text)
 AdminResult addPromotion(AppContext &context, const QString &threshold, const QString &reduction,
                          const QDate &endDate)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     const QString problem = pairProblem(threshold, reduction, endDate);
@@ -88,6 +92,8 @@ AdminResult addPromotion(AppContext &context, const QString &threshold, const QS
 AdminResult updatePromotion(AppContext &context, qint64 id, const QString &threshold,
                             const QString &reduction, const QDate &endDate)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     if (id <= 0)

@@ -37,6 +37,8 @@ void applyToContext(AppContext &context, const data::Pairs &pairs)
 // chosen; silently when the shop has no row. The context changes only after a row was written.
 AdminResult writeShopRow(AppContext &context, const data::Pairs &pairs)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     bool failed = false;
@@ -136,6 +138,8 @@ bool shopExists(AppContext &context, const QString &name, bool *failed)
 
 AdminResult addShop(AppContext &context, const QString &typedName)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     const QString name = typedName.trimmed();
     if (name.isEmpty())
         return AdminResult::refused(QStringLiteral("还未填写店铺名称"));
@@ -166,6 +170,8 @@ QString deleteShopQuestion(const QString &shop)
 
 AdminResult deleteShop(AppContext &context, const QString &shop)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (shop.isEmpty())
         return AdminResult::refused(QStringLiteral("当前未指定要删除的店铺"));
     data::Connection &connection = context.connection();
@@ -178,6 +184,8 @@ AdminResult deleteShop(AppContext &context, const QString &shop)
 
 ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &settingsFile, const QString &shop)
 {
+    if (!maySetUp(context))
+        return {noSettingsRight()};
     ShopBindingResult outcome;
     if (shop.isEmpty()) {
         outcome.result = AdminResult::refused(QStringLiteral("当前未指定店铺无法保存"));
@@ -252,6 +260,8 @@ ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &sett
 
 AdminResult selectRounding(AppContext &context, int decimals)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (decimals < 0 || decimals > 2)
         return AdminResult::refused();
     return writeShopRow(context, {{QStringLiteral("销售"), QString::number(decimals)}});
@@ -259,16 +269,22 @@ AdminResult selectRounding(AppContext &context, int decimals)
 
 AdminResult enablePointsMode(AppContext &context, const QString &pointsValue, const QString &deductionValue)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return enableMode(context, false, pointsValue, deductionValue);
 }
 
 AdminResult enableUpgradeMode(AppContext &context, const QString &pointsValue, const QString &deductionValue)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return enableMode(context, true, pointsValue, deductionValue);
 }
 
 AdminResult setDiscountOnDiscount(AppContext &context, bool on)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (!isFlagOn(context.shopSettings.升级模式)) {
         context.shopSettings.折上折 = Off;
         return AdminResult::refused(QStringLiteral("请先勾选启用积分+升级模式"));
@@ -278,11 +294,15 @@ AdminResult setDiscountOnDiscount(AppContext &context, bool on)
 
 AdminResult savePointsValue(AppContext &context, const QString &text)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return writeShopRow(context, {{QStringLiteral("积分值"), text}});
 }
 
 AdminResult saveDeductionValue(AppContext &context, const QString &text)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return writeShopRow(context, {{QStringLiteral("抵扣值"), text}});
 }
 
@@ -294,36 +314,50 @@ bool isWholeNumberOrEmpty(const QString &text)
 
 AdminResult saveStockUpperAlarm(AppContext &context, const QString &text)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return saveStockBound(context, QStringLiteral("上限报警"), QStringLiteral("库存上限"), text);
 }
 
 AdminResult saveStockLowerAlarm(AppContext &context, const QString &text)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return saveStockBound(context, QStringLiteral("下限报警"), QStringLiteral("库存下限"), text);
 }
 
 AdminResult setMemberSharing(AppContext &context, bool on)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return writeShopRow(context, {{QStringLiteral("会员共享"), flag(on)}});
 }
 
 AdminResult setBirthdayReminder(AppContext &context, bool on)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return writeShopRow(context, {{QStringLiteral("生日提醒"), flag(on)}});
 }
 
 AdminResult setAutoPromotion(AppContext &context, bool on)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return writeShopRow(context, {{QStringLiteral("满就送"), flag(on)}});
 }
 
 AdminResult setStockAlarm(AppContext &context, bool on)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     return writeShopRow(context, {{QStringLiteral("报警开关"), flag(on)}});
 }
 
 AdminResult setNoticeTicker(AppContext &context, bool on, const QString &intervalText)
 {
+    if (!maySetUp(context))
+        return noSettingsRight();
     if (context.currentShop.isEmpty())
         return AdminResult::refused(texts::NoWorkstationShop);
     if (!on)

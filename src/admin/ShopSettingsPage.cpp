@@ -305,6 +305,8 @@ void ShopSettingsPage::refillShopCombo()
 
 void ShopSettingsPage::load()
 {
+    if (!maySetUp(m_context))
+        return;
     refillShopCombo();
     showShop();
 }

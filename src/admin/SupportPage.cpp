@@ -1,6 +1,7 @@
 #include "admin/SupportPage.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "context/Today.h"
 #include "data/SettingsFile.h"
 #include "lists/ReportList.h"
@@ -74,6 +75,8 @@ RemoteSupportServer *SupportPage::server()
 
 void SupportPage::loadSupportMessages()
 {
+    if (!maySetUp(m_context))
+        return;
     if (!m_server || m_workstation.isEmpty())
         return; // no support server configured
     const std::optional<QList<QStringList>> rows = admin::loadSupportMessages(server(), m_workstation);
@@ -92,6 +95,8 @@ void SupportPage::loadSupportMessages()
 
 void SupportPage::submitFeedback()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     const QString text = m_text->toPlainText();
     const AdminResult result = admin::submitFeedback(server(), m_workstation, text, todayText(m_context));
     if (!result.done) {

@@ -5,6 +5,7 @@
 #include "app/Translations.h"
 #include "context/AppContext.h"
 #include "platform/ControlCharFilter.h"
+#include "platform/PlainTextLabels.h"
 #include "platform/FreedMemory.h"
 #include "platform/ProgramDir.h"
 #include "printing/DeviceReceiptPrinter.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
     app::installChineseTranslations();
     // No field takes control characters other than tab and line breaks: they cannot be stored alike.
     ControlCharFilter::install(&app);
+    // Stored and remote texts show as they are, never as markup.
+    PlainTextLabels::install(&app);
     QString error;
     if (!ProgramDir::initFromArguments(QApplication::arguments(), &error)) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));

@@ -17,6 +17,10 @@ enum class Refusal {
     Silent,        // nothing shown (实况播报 hides a button, 查看进价 leaves cost values out)
 };
 
+// The right of the main page 系统设置 and of every page of its settings tab: each of those pages
+// asks for it again before it loads or writes, however it was reached.
+inline const QString SettingsRight = QStringLiteral("系统设置");
+
 // The text a refusal shows; "" for Silent.
 QString refusalText(Refusal refusal);
 

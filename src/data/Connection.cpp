@@ -7,6 +7,7 @@
 #include "data/SchemaUpgrade.h"
 #include "platform/ProgramLog.h"
 
+#include <algorithm>
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
@@ -323,6 +324,13 @@ void Connection::fail(const QString &what, const QString &error)
     programlog::write(line);
 }
 
+void Connection::failStatement(const Sql &sql, const QString &error)
+{
+    // The statement shows a password as the mask, and so does the database's text, which may
+    // quote the row it refused.
+    fail(sql.display(), sql.withoutSecrets(error));
+}
+
 QString Connection::readerOpenError()
 {
     return QStringLiteral("上一个列表还没有读完，同一数据库连接上不能同时执行其它语句");
@@ -389,7 +397,7 @@ Connection::Statement *Connection::run(const Sql &given)
         // A fixed text runs directly (PostgreSQL cannot prepare statements such as CREATE).
         m_direct = std::make_shared<Statement>(db);
         if (!m_direct->query.exec(sql.text)) {
-            fail(sql.display(), statementError(m_direct->query.lastError()));
+            failStatement(sql, statementError(m_direct->query.lastError()));
             m_direct->query.finish();
             return nullptr;
         }
@@ -404,7 +412,7 @@ Connection::Statement *Connection::run(const Sql &given)
                 m_statements.clear();
             auto statement = std::make_shared<Statement>(db);
             if (!statement->query.prepare(sql.text)) {
-                fail(sql.display(), statementError(statement->query.lastError()));
+                failStatement(sql, statementError(statement->query.lastError()));
                 return nullptr;
             }
             it = m_statements.insert(sql.text, statement);
@@ -423,7 +431,7 @@ Connection::Statement *Connection::run(const Sql &given)
         // the connection is gone (the statement may have reached the server before it went).
         if (cached && m_transactionDepth == 0 && live())
             continue;
-        fail(sql.display(), error);
+        failStatement(sql, error);
         return nullptr;
     }
     return nullptr;
@@ -456,6 +464,10 @@ bool Connection::appendRows(const QString &table, const QStringList &columns, co
     QString error;
     if (!dialect().appendRows(database(), table, columns, rows, ids, &error)) {
         m_rowsAffected = -1;
+        // The server's detail lines may quote a refused row, a password among its cells: only the
+        // first line of its text is kept then.
+        if (std::any_of(columns.begin(), columns.end(), [](const QString &c) { return isSecretColumn(c); }))
+            error = error.section(QLatin1Char('\n'), 0, 0).trimmed();
         fail(what, statementError(QSqlError(QString(), error, QSqlError::StatementError)));
         return false;
     }

@@ -122,6 +122,8 @@ private:
     // (its query active on success) or null when it could not run.
     Statement *run(const Sql &sql);
     void fail(const QString &what, const QString &error);
+    // fail() for a statement: its secrets (passwords) masked in its text and in the error.
+    void failStatement(const Sql &sql, const QString &error);
     // True when no reader is reading rows on the connection; otherwise the failure is recorded
     // against what (see RowReader).
     bool noReaderOpen(const QString &what);

@@ -14,8 +14,33 @@ Sql::Sql(const char *text) : text(QString::fromUtf8(text)) {}
 Sql &Sql::operator+=(const Sql &other)
 {
     text += other.text;
+    const qsizetype offset = values.size();
     values += other.values;
+    for (const qsizetype position : other.secrets)
+        secrets.append(offset + position);
     return *this;
+}
+
+bool isSecretColumn(const QString &column)
+{
+    return column.trimmed() == QStringLiteral("密码");
+}
+
+void Sql::markSecret(qsizetype position)
+{
+    if (position >= 0 && position < values.size() && !secrets.contains(position))
+        secrets.append(position);
+}
+
+QString Sql::withoutSecrets(const QString &text) const
+{
+    QString out = text;
+    for (const qsizetype position : secrets) {
+        const QString value = values.value(position).toString();
+        if (!value.isEmpty())
+            out.replace(value, SecretMask);
+    }
+    return out;
 }
 
 QString sqlLiteral(const QVariant &value)
@@ -69,7 +94,12 @@ QString Sql::display() const
             quote = QLatin1Char(']');
             out += ch;
         } else if (ch == QLatin1Char('?')) {
-            out += next < values.size() ? sqlLiteral(values.at(next)) : QStringLiteral("?");
+            if (next >= values.size())
+                out += QStringLiteral("?");
+            else if (isSecret(next))
+                out += QLatin1Char('\'') + SecretMask + QLatin1Char('\'');
+            else
+                out += sqlLiteral(values.at(next));
             ++next;
         } else {
             out += ch;
@@ -89,12 +119,18 @@ std::optional<qint64> idOf(const QString &rowId)
 
 Sql eq(const QString &column, const QVariant &value)
 {
-    return Sql(column + QStringLiteral("=?"), {value});
+    Sql sql(column + QStringLiteral("=?"), {value});
+    if (isSecretColumn(column))
+        sql.markSecret(0);
+    return sql;
 }
 
 Sql cmp(const QString &column, const QString &op, const QVariant &value)
 {
-    return Sql(column + op + QLatin1Char('?'), {value});
+    Sql sql(column + op + QLatin1Char('?'), {value});
+    if (isSecretColumn(column))
+        sql.markSecret(0);
+    return sql;
 }
 
 Sql like(const QString &column, const QString &pattern)

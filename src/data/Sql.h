@@ -13,9 +13,17 @@
 
 namespace data {
 
+// How a secret bound value (a password) shows wherever a statement is written out: always the
+// same, whatever the value and its length.
+inline const QString SecretMask = QStringLiteral("***");
+
+// True for a column that holds a password (帐号管理.密码): a value bound to it is a secret.
+bool isSecretColumn(const QString &column);
+
 struct Sql {
     QString text;        // e.g. "SELECT * FROM [店铺名] WHERE 店名=? ORDER BY id ASC"
     QVariantList values; // e.g. {"A"}
+    QList<qsizetype> secrets; // positions in values of secrets (passwords), never written out
 
     Sql() = default;
     Sql(QString text, QVariantList values = {}); // implicit from a fixed text with no values
@@ -27,13 +35,21 @@ struct Sql {
     bool isEmpty() const { return text.isEmpty(); }
 
     // The text with every placeholder replaced by its value as an SQL literal: texts quoted
-    // with '' doubled, numbers bare, null as NULL. "?" inside quoted literals is left alone.
+    // with '' doubled, numbers bare, null as NULL, a secret as '***'. "?" inside quoted literals
+    // is left alone.
     QString display() const;
+    // A database's text about this statement (an error may quote a row it refused) with every
+    // secret value written as the mask.
+    QString withoutSecrets(const QString &text) const;
+    // Marks the value at that position of values as a secret.
+    void markSecret(qsizetype position);
+    bool isSecret(qsizetype position) const { return secrets.contains(position); }
 };
 
 // Quotes one value as an SQL literal (what display() uses).
 QString sqlLiteral(const QVariant &value);
 
+// A value bound to a secret column (isSecretColumn) is marked secret.
 Sql eq(const QString &column, const QVariant &value);                         // "column=?"
 Sql cmp(const QString &column, const QString &op, const QVariant &value);     // "column<>?", "column>=?" ...
 // Case-insensitive (ASCII letters) LIKE that reads the same on both backends:

@@ -52,10 +52,15 @@ Sql buildInsertSql(const Dialect &dialect, const QString &table, const Pairs &pa
         marks << QStringLiteral("?");
         values << pair.second;
     }
-    return Sql(QStringLiteral("INSERT INTO ") + dialect.quoteTable(table) + QStringLiteral(" (")
-                   + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(','))
-                   + QLatin1Char(')'),
-               values);
+    Sql sql(QStringLiteral("INSERT INTO ") + dialect.quoteTable(table) + QStringLiteral(" (")
+                + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(','))
+                + QLatin1Char(')'),
+            values);
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (isSecretColumn(pairs.at(i).first))
+            sql.markSecret(i);
+    }
+    return sql;
 }
 
 Sql buildInsertSql(const Dialect &dialect, const QString &table, const QString &fixedPairsText)

@@ -1,6 +1,7 @@
 #include "members/MemberTierStore.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "context/DiscountScheme.h"
 #include "context/ShopDatabase.h"
 #include "data/RecordSet.h"
@@ -99,6 +100,8 @@ QString memberCategoryRowsProblem(const QList<MemberCategoryRow> &rows)
 TierSaveResult saveMemberCategories(AppContext &context, const QList<MemberCategoryRow> &read,
                                     const QList<MemberCategoryRow> &rows)
 {
+    if (!rights::hasRight(context, rights::SettingsRight))
+        return {false, false, false, rights::refusalText(rights::Refusal::Standard)};
     TierSaveResult result;
     if (context.currentShop.isEmpty()) {
         result.message = tiertexts::NoShop;

@@ -51,6 +51,9 @@ bool MessageSeam::show(QWidget *parent, const ShownMessage &message)
         return false;
     }
     QMessageBox box(boxIcon(message.icon), message.title, message.text, QMessageBox::NoButton, parent);
+    // A message may quote a stored or remote text (a name, an address): it shows as typed, never
+    // as markup.
+    box.setTextFormat(Qt::PlainText);
     if (message.question) {
         box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是"));
         box.addButton(QMessageBox::No)->setText(QStringLiteral("否"));

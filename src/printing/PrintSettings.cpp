@@ -1,6 +1,7 @@
 #include "printing/PrintSettings.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "data/SettingsFile.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramLog.h"
@@ -64,6 +65,8 @@ bool writeLayout(const QString &iniPath, const QString &section, const QStringLi
 
 PrintSwitchResult setReceiptPrinting(AppContext &context, const QString &settingsPath, bool on)
 {
+    if (!rights::hasRight(context, rights::SettingsRight))
+        return {false, rights::refusalText(rights::Refusal::Standard)};
     PrintSwitchResult result = setPrintSwitch(context.receiptPrintFlag, settingsPath, SettingsFile::ReceiptKey, on);
     if (result.written && on)
         result.message = ReceiptOnText;
@@ -72,6 +75,8 @@ PrintSwitchResult setReceiptPrinting(AppContext &context, const QString &setting
 
 PrintSwitchResult setLabelPrinting(AppContext &context, const QString &settingsPath, bool on)
 {
+    if (!rights::hasRight(context, rights::SettingsRight))
+        return {false, rights::refusalText(rights::Refusal::Standard)};
     PrintSwitchResult result = setPrintSwitch(context.labelPrintFlag, settingsPath, SettingsFile::LabelKey, on);
     if (result.written)
         result.message = on ? LabelOnText : LabelOffText;

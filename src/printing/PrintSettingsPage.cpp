@@ -1,6 +1,7 @@
 #include "printing/PrintSettingsPage.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "data/SettingsFile.h"
 #include "platform/MessageSeam.h"
 #include "platform/ProgramDir.h"
@@ -500,6 +501,8 @@ void PrintSettingsPage::loadLabelLayout()
 
 void PrintSettingsPage::saveReceiptLayout()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     const PrintLayout layout = receiptLayout();
     const QString refusal = paperSizeRefusal(layout.number(QStringLiteral("纸张宽度")), layout.number(QStringLiteral("纸张高度")));
     if (!refusal.isEmpty())
@@ -510,6 +513,8 @@ void PrintSettingsPage::saveReceiptLayout()
 
 void PrintSettingsPage::saveLabelLayout()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     const PrintLayout layout = labelLayout();
     const QString refusal = paperSizeRefusal(layout.number(QStringLiteral("标签纸张宽")), layout.number(QStringLiteral("标签纸张高")));
     if (!refusal.isEmpty())
@@ -544,6 +549,8 @@ void PrintSettingsPage::testPrintLabel()
 
 void PrintSettingsPage::addReceiptLogo()
 {
+    if (!rights::checkRight(m_context, rights::SettingsRight, this))
+        return;
     QFileDialog dialog(this, QStringLiteral("添加LOGO图片"));
     dialog.setObjectName(QStringLiteral("通用对话框1"));
     dialog.setFileMode(QFileDialog::ExistingFile);

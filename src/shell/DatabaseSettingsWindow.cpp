@@ -138,6 +138,10 @@ DatabaseSettingsWindow::DatabaseSettingsWindow(AppContext &context, QWidget *par
     layout->addWidget(restoreGroup);
     layout->addWidget(moveGroup);
 
+    for (QLineEdit *edit : {m_ip, m_port, m_user})
+        connect(edit, &QLineEdit::textChanged, this, [this] { keepSavedPasswordToItsServer(); });
+    // A password the user typed is the user's to send wherever the boxes point.
+    connect(m_password, &QLineEdit::textEdited, this, [this] { m_savedPasswordShown = false; });
     connect(m_singleBox, &QCheckBox::clicked, this, [this] { selectSingleMachineMode(); });
     connect(m_networkBox, &QCheckBox::clicked, this, [this] { selectNetworkMode(); });
     connect(testButton, &QPushButton::clicked, this, [this] { testDatabaseConnection(); });
@@ -194,6 +198,8 @@ void DatabaseSettingsWindow::initDatabaseSettingsWindow()
     m_data->setText(s.data);
     m_user->setText(s.user);
     m_password->setText(s.password);
+    m_savedFor = s;
+    m_savedPasswordShown = !s.password.isEmpty();
     m_backups->clear();
     m_backups->addItems(backupFileNames(ProgramDir::path()));
     m_backups->setCurrentIndex(-1); // a restore replaces every shop's data: the day is always chosen
@@ -221,6 +227,16 @@ void DatabaseSettingsWindow::selectSingleMachineMode()
 void DatabaseSettingsWindow::selectNetworkMode()
 {
     selectMode(AppContext::NetworkMode, NetworkChosenText);
+}
+
+void DatabaseSettingsWindow::keepSavedPasswordToItsServer()
+{
+    if (!m_savedPasswordShown)
+        return;
+    if (m_ip->text() == m_savedFor.ip && m_port->text() == m_savedFor.port && m_user->text() == m_savedFor.user)
+        return;
+    m_savedPasswordShown = false;
+    m_password->clear();
 }
 
 data::ServerSettings DatabaseSettingsWindow::typedSettings() const

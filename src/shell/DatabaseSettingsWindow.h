@@ -69,9 +69,15 @@ public:
     bool networkModeTicked() const; // 选择框2
     QLabel *movingLabel() const { return m_movingLabel; }
 
+    // True while 库密码 holds the saved password, not one the user typed.
+    bool showsSavedPassword() const { return m_savedPasswordShown; }
+
 private:
     void selectMode(const QString &mode, const QString &message);
     void showModeTicks(const QString &mode);
+    // A saved password goes only to the server it was saved for: once the address, the port or the
+    // account differs from that server's, 库密码 is emptied and must be typed again.
+    void keepSavedPasswordToItsServer();
 
     AppContext &m_context;
     QCheckBox *m_singleBox = nullptr;  // 选择框1
@@ -83,6 +89,8 @@ private:
     QLineEdit *m_password = nullptr;   // 库密码
     QComboBox *m_backups = nullptr;    // 组合框1
     QLabel *m_movingLabel = nullptr;   // 透明标签2
+    data::ServerSettings m_savedFor;   // the server whose saved password 库密码 shows
+    bool m_savedPasswordShown = false;
 };
 
 } // namespace shell

@@ -9,6 +9,7 @@
 #include "data/SqlBuilder.h"
 #include "platform/MessageSeam.h"
 #include "platform/ProgramDir.h"
+#include "platform/ProgramLog.h"
 #include "shell/DatabaseSettingsWindow.h"
 #include "shell/DesktopActions.h"
 #include "shell/Login.h"
@@ -38,6 +39,19 @@ QString LoginWindow::newVersionText(const QString &address)
 {
     return QStringLiteral("检到新版本！请在弹出的网页上下载") + QStringLiteral("\r\n") + QStringLiteral("或者手动打开下载 ")
         + address + QStringLiteral(" （地址已复制）");
+}
+
+QString LoginWindow::unopenedAddressText(const QString &address)
+{
+    return QStringLiteral("检到新版本！但更新服务器给出的下载地址不是http或https网页地址，没有打开：")
+        + QStringLiteral("\r\n") + address;
+}
+
+bool LoginWindow::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
 }
 
 bool LoginWindow::interfaceFontMissing(const QStringList &families)
@@ -202,8 +216,16 @@ bool LoginWindow::onlineVersionCheck()
     const std::optional<QString> address = m_pages.newerVersionAddress(m_context.programVersion);
     if (!address)
         return false;
+    // The address comes from outside: only a web page goes to the desktop's opener. Anything else
+    // (a file, a program's own scheme) is neither opened nor copied, and the login goes on.
+    const QUrl url = QUrl::fromUserInput(address->trimmed());
+    if (!isWebAddress(url)) {
+        programlog::write(QStringLiteral("更新地址不是http或https网页地址，没有打开：") + *address);
+        MessageSeam::message(this, QString(), unopenedAddressText(*address));
+        return false;
+    }
     DesktopActions::copyToClipboard(*address);
-    DesktopActions::openUrl(QUrl::fromUserInput(*address));
+    DesktopActions::openUrl(url);
     MessageSeam::message(this, QString(), newVersionText(*address));
     return true;
 }

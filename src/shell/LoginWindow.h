@@ -4,6 +4,7 @@
 // waits for a login. Without a usable configuration the database settings window opens instead
 // and the program ends when it closes.
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
@@ -31,6 +32,11 @@ public:
     static QString fontQuestionText();
     // «检到新版本！请在弹出的网页上下载\r\n或者手动打开下载 <address> （地址已复制）»
     static QString newVersionText(const QString &address);
+    // The message when the published address is no web page: it was not opened.
+    static QString unopenedAddressText(const QString &address);
+    // True for an http or https address with a host: the only addresses the update check hands
+    // to the desktop's opener.
+    static bool isWebAddress(const QUrl &url);
     // True when no installed family name contains the interface font's name.
     static bool interfaceFontMissing(const QStringList &families);
     // The installed font families; tests give their own list (an empty function: the system's).

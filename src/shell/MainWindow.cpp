@@ -22,7 +22,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTabBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -175,19 +175,19 @@ void MainWindow::buildWindow()
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("选择夹1"));
-    m_tabs->tabBar()->hide(); // the toolbar is the only way between the pages
-    layout->addWidget(m_tabs);
+    m_stack = new QStackedWidget;
+    m_stack->setObjectName(QStringLiteral("选择夹1"));
+    layout->addWidget(m_stack); // the toolbar is the only way between the pages
     for (int n = 0; n < MainPages::PageCount; ++n) {
         QWidget *pageWidget = m_pages.createPage[n] ? m_pages.createPage[n](*this) : nullptr;
         if (!pageWidget)
             pageWidget = new QWidget;
         if (pageWidget->objectName().isEmpty())
             pageWidget->setObjectName(pageCaptions().at(n));
-        m_tabs->addTab(pageWidget, pageCaptions().at(n));
+        pageWidget->setWindowTitle(pageCaptions().at(n));
+        m_stack->addWidget(pageWidget);
     }
-    m_hotKeyLabel = new QLabel(m_tabs->widget(0));
+    m_hotKeyLabel = new QLabel(m_stack->widget(0));
     m_hotKeyLabel->setObjectName(QStringLiteral("标签6"));
     m_hotKeyLabel->hide();
     setCentralWidget(central);
@@ -297,12 +297,12 @@ QAction *MainWindow::toolbarAction(int n) const
 
 int MainWindow::currentPage() const
 {
-    return m_tabs->currentIndex();
+    return m_stack->currentIndex();
 }
 
 QWidget *MainWindow::page(int n) const
 {
-    return m_tabs->widget(n);
+    return m_stack->widget(n);
 }
 
 bool MainWindow::listIsEmpty(const QString &listName) const
@@ -347,7 +347,7 @@ void MainWindow::switchMainPage(int n)
     const data::Dialect &dialect = m_context.connection().dialect();
     const QString &shop = m_context.currentShop;
     const data::Sql ofShop = data::eq(QStringLiteral("所属店铺"), shop);
-    m_tabs->setCurrentIndex(n);
+    m_stack->setCurrentIndex(n);
 
     switch (n) {
     case 0:

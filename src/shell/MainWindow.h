@@ -1,6 +1,5 @@
 #pragma once
-// The main window: a vertical toolbar (工具条1) switches the seven pages of the tab control
-// 选择夹1; the status bar shows the clerk, the shop, the mode and the version; the cashier's six
+// The main window: a vertical toolbar (工具条1) switches the seven pages of 选择夹1; the status bar shows the clerk, the shop, the mode and the version; the cashier's six
 // hot keys act while the window is active. The pages themselves come from the feature subsystems
 // through MainPages. Closing the window ends the program.
 #include <QMainWindow>
@@ -13,7 +12,7 @@
 class AppContext;
 class QAction;
 class QLabel;
-class QTabWidget;
+class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -104,7 +103,9 @@ private:
     QList<QAction *> m_pageActions;
     QToolButton *m_liveButton = nullptr; // 实况
     QAction *m_liveAction = nullptr;
-    QTabWidget *m_tabs = nullptr;        // 选择夹1
+    // 选择夹1: a stack that no key, wheel or focus move turns, so only switchMainPage changes the
+    // page, after its right check.
+    QStackedWidget *m_stack = nullptr;
     QLabel *m_status0 = nullptr;         // 状态条1, part 0
     QLabel *m_status1 = nullptr;         // part 1
     QLabel *m_hotKeyLabel = nullptr;     // 标签6

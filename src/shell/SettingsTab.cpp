@@ -1,6 +1,7 @@
 #include "shell/SettingsTab.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 
 #include <QCheckBox>
 #include <QScrollArea>
@@ -63,6 +64,10 @@ void SettingsTab::setPageLoader(Page page, std::function<void()> loader)
 
 void SettingsTab::loadSettingsPage(int index)
 {
+    // Nothing of a settings page is loaded, nor the database settings opened, for an account
+    // without 系统设置, however the tab came to show the page.
+    if (!rights::hasRight(m_context, rights::SettingsRight))
+        return;
     switch (index) {
     case Printing:
         if (auto *box = m_pages[Printing]->findChild<QCheckBox *>(QStringLiteral("选择框9")))

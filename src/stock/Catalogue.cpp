@@ -1,6 +1,7 @@
 #include "stock/Catalogue.h"
 
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "stock/PurchaseList.h"
@@ -93,6 +94,8 @@ QStringList loadSupplierNames(AppContext &context)
 
 CatalogueResult addCatalogueValue(AppContext &context, CatalogueKind kind, const QString &value)
 {
+    if (!rights::hasRight(context, rights::SettingsRight))
+        return {false, rights::refusalText(rights::Refusal::Standard)};
     const KindInfo k = info(kind);
     if (kind == CatalogueKind::Size && value.isEmpty())
         return {false, QStringLiteral("还款填写要添加的尺码")};
@@ -124,6 +127,8 @@ CatalogueResult addCatalogueValue(AppContext &context, CatalogueKind kind, const
 
 CatalogueResult deleteCatalogueValue(AppContext &context, CatalogueKind kind, const QString &value)
 {
+    if (!rights::hasRight(context, rights::SettingsRight))
+        return {false, rights::refusalText(rights::Refusal::Standard)};
     const KindInfo k = info(kind);
     if (value.isEmpty())
         return {false, QStringLiteral("请先选择一种要删除的") + k.label + QStringLiteral("！")};
@@ -158,6 +163,8 @@ SupplierList loadSupplierList(AppContext &context)
 
 CatalogueResult addSupplier(AppContext &context, const Supplier &supplier)
 {
+    if (!rights::hasRight(context, rights::SettingsRight))
+        return {false, rights::refusalText(rights::Refusal::Standard)};
     if (supplier.name.isEmpty())
         return {false, QStringLiteral("供应商名称为能为空！")};
     if (context.currentShop.isEmpty())
@@ -172,6 +179,8 @@ CatalogueResult addSupplier(AppContext &context, const Supplier &supplier)
 
 CatalogueResult updateSupplier(AppContext &context, const QString &selectedId, const Supplier &supplier)
 {
+    if (!rights::hasRight(context, rights::SettingsRight))
+        return {false, rights::refusalText(rights::Refusal::Standard)};
     bool isId = false;
     const qint64 id = selectedId.trimmed().toLongLong(&isId);
     if (!isId)

@@ -31,6 +31,8 @@ public:
             return;
         context.runMode = backend == data::Backend::Sqlite ? AppContext::SingleMachineMode : AppContext::NetworkMode;
         context.currentAccount = QStringLiteral("admin");
+        for (int i = 0; i < AccountRights::count; ++i) // the shipped administrator holds all twenty rights
+            context.accountRights[i] = AppContext::Granted;
         context.currentShop = QStringLiteral("A");
         exec(QStringLiteral("INSERT INTO %1 (店名) VALUES ('A')").arg(table("店铺名")));
         exec(QStringLiteral("INSERT INTO %1 (店名) VALUES ('B')").arg(table("店铺名")));

@@ -236,6 +236,7 @@ TEST(Accounts, UpdateRefusesANameTheTargetShopAlreadyHas)
 TEST(Accounts, OnlyTheLoginAdminSeesAllShops)
 {
     AppContext context;
+    context.accountRights.系统设置 = AppContext::Granted; // the button is on the settings page
     for (const char *login : {"Admin", "boss", ""}) {
         context.currentAccount = QString::fromUtf8(login);
         EXPECT_EQ(mayShowAllAccounts(context).message, QStringLiteral("当前登陆帐号不是管理员帐号无权操作！"));

@@ -15,6 +15,7 @@
 #include "platform/ProgramDir.h"
 #include "shell/DesktopActions.h"
 #include "shell/LoginWindow.h"
+#include "support/LogCapture.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -56,6 +57,79 @@ TEST(UpdateCheck, ANewerPublishedVersionIsAnnouncedAndTheProgramEnds)
                                           + QStringLiteral(" （地址已复制）")});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(address)});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+}
+
+TEST(UpdateCheck, OnlyWebAddressesGoToTheOpener)
+{
+    const struct
+    {
+        const char *address;
+        bool web;
+    } cases[] = {
+        {"https://example.com/shopdesk/99", true},
+        {"http://example.com/dl", true},
+        {"HTTPS://example.com/", true},
+        {"file:///tmp/payload.sh", false},
+        {"/tmp/payload.sh", false},
+        {"smb://server/share/setup.exe", false},
+        {"javascript:alert(1)", false},
+        {"https:///no-host", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shell::LoginWindow::isWebAddress(QUrl::fromUserInput(QString::fromUtf8(c.address))), c.web) << c.address;
+}
+
+TEST(UpdateCheck, AnAddressThatIsNoWebPageIsNotOpened)
+{
+    testsupport::TestDatabase db(data::Backend::Sqlite);
+    ASSERT_TRUE(db.ok());
+    ProgramDir::set(db.dir());
+    const SettingsFile ini = SettingsFile::inDirectory(db.dir());
+    ini.writeEncipheredSetting(SettingsFile::VersionSection, SettingsFile::VersionKey, AppContext::SingleMachineMode,
+                               SettingsFile::CipherForm::Bare);
+    testsupport::TestDatabase remote(data::Backend::Postgres, testsupport::TestDatabase::Empty);
+    ASSERT_TRUE(remote.ok()) << remote.error().toStdString();
+    ASSERT_TRUE(data::runSqlScript(remote.connection(), QStringLiteral(SHOPDESK_SOURCE_DIR "/db/remote.sql")));
+    ASSERT_TRUE(admin::RemoteSupportServer::writeSettings(ini, remote.serverSettings()));
+    const QString address = QStringLiteral("file:///tmp/update/payload.sh");
+    ASSERT_TRUE(remote.connection().execute(
+        data::Sql(QStringLiteral("INSERT INTO b升级 (版本号, 升级地址) VALUES ('99', ?)"), {address})));
+
+    QList<QUrl> opened;
+    shell::DesktopActions::setOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    QGuiApplication::clipboard()->clear();
+    testsupport::LogCapture log;
+    AppContext context;
+    MessageScript script;
+    bool loginShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *login = dynamic_cast<shell::LoginWindow *>(w); login && login->isVisible()) {
+                loginShown = true;
+                login->close();
+            }
+        }
+    });
+    poll.start(10);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(20000);
+    const int code = shell::programStart(context, app::assembleMainPages());
+    QApplication::setQuitOnLastWindowClosed(true);
+    shell::DesktopActions::setOpener({});
+
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(script.texts(),
+              QStringList{QStringLiteral("检到新版本！但更新服务器给出的下载地址不是http或https网页地址，没有打开：\r\n") + address});
+    EXPECT_NE(QGuiApplication::clipboard()->text(), address);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("没有打开：") + address)) << log.text().toStdString();
+    EXPECT_TRUE(loginShown) << "the program goes on to the login";
 }
 
 } // namespace

@@ -244,6 +244,7 @@ TEST_F(MemberTierGridTest, ASecondFirstSaveNeverCopiesTwice)
     AppContext second;
     ASSERT_TRUE(second.connection().openSqlite(database->sqlitePath()));
     second.currentShop = QStringLiteral("A");
+    second.accountRights.系统设置 = AppContext::Granted; // the tiers are set on the settings tab
     const members::MemberCategoryList shownThere = members::loadMemberCategoryRows(second);
     ASSERT_FALSE(shownThere.own);
 
@@ -286,6 +287,7 @@ TEST_P(MemberTierStoreTest, CopyThenUpdateWithRename)
     AppContext context;
     ASSERT_TRUE(db().openAnother(context.connection()));
     context.currentShop = QStringLiteral("A");
+    context.accountRights.系统设置 = AppContext::Granted; // the tiers are set on the settings tab
     const QString members = dialect().quoteTable(QStringLiteral("会员管理"));
     ASSERT_TRUE(conn().execute(data::Sql(QStringLiteral("INSERT INTO ") + members
                                          + QStringLiteral(" (会员卡号, 会员类别, 所属店铺) VALUES ('1','普通会员','A'),('2','普通会员','B')"))));
@@ -349,6 +351,7 @@ protected:
         for (AppContext *station : {&a, &b}) {
             ASSERT_TRUE(db.openAnother(station->connection()));
             station->currentShop = QStringLiteral("A");
+            station->accountRights.系统设置 = AppContext::Granted; // the tiers are set on the settings tab
             station->runMode = AppContext::NetworkMode;
         }
         for (const auto &[name, factor, threshold] : {std::tuple{"金卡会员", "0.8", "3000"}, std::tuple{"银卡会员", "0.9", "1000"},
@@ -495,6 +498,7 @@ TEST(TierGridConcurrency, TheSameCellSavedAtOnceByTwoWorkstationsIsWrittenOnce)
         if (!db.openAnother(context.connection()))
             return;
         context.currentShop = QStringLiteral("A");
+        context.accountRights.系统设置 = AppContext::Granted; // the tiers are set on the settings tab
         const members::MemberCategoryList read = members::loadMemberCategoryRows(context);
         ++loaded;
         if (read.rows.size() != 2)

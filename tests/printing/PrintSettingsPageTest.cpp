@@ -114,6 +114,7 @@ protected:
     {
         page.reset();
         context = std::make_unique<AppContext>();
+        context->accountRights.系统设置 = AppContext::Granted; // the page is on the settings tab
         loadSettingsFromIni(*context);
         page = std::make_unique<PrintSettingsPage>(*context);
         page->loadReceiptLayout();

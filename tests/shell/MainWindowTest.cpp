@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -73,10 +74,10 @@ TEST_P(MainWindowTest, TitleStatusBarAndHotKeysAfterLogin)
                                              QStringLiteral("id ASC"), true)));
     EXPECT_EQ(rs.text(QStringLiteral("操作内容")), QStringLiteral("登陆成功!"));
     EXPECT_EQ(rs.text(QStringLiteral("用户名")), QStringLiteral("li"));
-    auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("选择夹1"));
-    ASSERT_NE(tabs, nullptr);
-    EXPECT_EQ(tabs->count(), 7);
-    EXPECT_EQ(tabs->tabText(4), QStringLiteral("分类查看"));
+    auto *pages = w.findChild<QStackedWidget *>(QStringLiteral("选择夹1"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->count(), 7);
+    EXPECT_EQ(pages->widget(4)->windowTitle(), QStringLiteral("分类查看"));
     EXPECT_EQ(w.toolbarAction(4)->text(), QStringLiteral("库存管理"));
 }
 

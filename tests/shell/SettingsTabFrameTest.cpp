@@ -11,9 +11,15 @@ using shell::SettingsTab;
 
 namespace {
 
+// The context of an account that may open the settings: every test of the frame but the last.
+struct SettingsContext : AppContext
+{
+    SettingsContext() { accountRights.系统设置 = Granted; }
+};
+
 TEST(SettingsTabPages, SevenPagesAndTheDatabasePageOpensTheWindow)
 {
-    AppContext context;
+    SettingsContext context;
     SettingsTab tab(context);
     EXPECT_EQ(tab.objectName(), QStringLiteral("选择夹3"));
     ASSERT_EQ(tab.count(), 7);
@@ -30,7 +36,7 @@ TEST(SettingsTabPages, SevenPagesAndTheDatabasePageOpensTheWindow)
 // and 系统帮助 is loaded behind the database settings window too.
 TEST(SettingsTabPages, ContentsSitOnTheirPagesAndLoadWhenShown)
 {
-    AppContext context;
+    SettingsContext context;
     SettingsTab tab(context);
     QStringList loaded;
     const std::pair<SettingsTab::Page, const char *> pages[] = {
@@ -59,7 +65,7 @@ TEST(SettingsTabPages, ContentsSitOnTheirPagesAndLoadWhenShown)
 
 TEST(SettingsTabPages, PrintingPageTicksItsBoxesFromTheFlags)
 {
-    AppContext context;
+    SettingsContext context;
     SettingsTab tab(context);
     auto *content = new QWidget;
     auto *receipt = new QCheckBox(content);
@@ -76,6 +82,28 @@ TEST(SettingsTabPages, PrintingPageTicksItsBoxesFromTheFlags)
         EXPECT_EQ(receipt->isChecked(), context.receiptPrintFlag == QStringLiteral("真")) << c.receipt;
         EXPECT_EQ(label->isChecked(), context.labelPrintFlag == QStringLiteral("真")) << c.label;
     }
+}
+
+// Shown to an account without 系统设置 (however the tab came to show a page), no page loads and the
+// database settings do not open.
+TEST(SettingsTabPages, NothingLoadsWithoutTheRight)
+{
+    AppContext context;
+    context.accountRights.前台收银 = AppContext::Granted;
+    SettingsTab tab(context);
+    QStringList loaded;
+    for (const SettingsTab::Page page : {SettingsTab::Accounts, SettingsTab::Suppliers, SettingsTab::ShopSetup,
+                                         SettingsTab::Printing, SettingsTab::Log, SettingsTab::Help}) {
+        tab.setPageContent(page, new QWidget);
+        tab.setPageLoader(page, [&loaded, page] { loaded << QString::number(page); });
+    }
+    int opened = 0;
+    tab.setDatabaseSettingsOpener([&] { ++opened; });
+    for (int page = SettingsTab::PageCount - 1; page >= 0; --page)
+        tab.setCurrentIndex(page);
+    tab.loadSettingsPage(SettingsTab::Accounts);
+    EXPECT_TRUE(loaded.isEmpty()) << loaded.join(u',').toStdString();
+    EXPECT_EQ(opened, 0);
 }
 
 } // namespace

@@ -37,6 +37,7 @@ protected:
             context.runMode = AppContext::NetworkMode;
             context.currentShop = QStringLiteral("A");
             context.currentAccount = QStringLiteral("zs");
+            context.accountRights.系统设置 = AppContext::Granted; // the lists are kept on the settings page
             context.currentUserName = QStringLiteral("站%1").arg(k);
             changed[k] = add(context);
             context.connection().close();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ControlCharFilter.h"
+#include "platform/PlainTextLabels.h"
 
 // Every test program runs with a QApplication so that widgets, fonts and SQL drivers are available.
 int main(int argc, char **argv)
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ControlCharFilter::install(&app); // as the program does
+    PlainTextLabels::install(&app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
