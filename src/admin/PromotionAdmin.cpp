@@ -24,6 +24,9 @@ QString pairProblem(const QString &threshold, const QString &reduction, const QD
         return moneyCeilingText();
     if (threshold.toLongLong() <= 0)
         return notWhole;
+    // A sale is never taken below zero: a promotion takes off at most what it asks to be spent.
+    if (reduction.toLongLong() > threshold.toLongLong())
+        return QStringLiteral("减的金额不能大于满的金额，请重新填写！");
     if (!endDate.isValid())
         return QStringLiteral("请选择促销截止时间！");
     return {};

@@ -144,12 +144,15 @@ bool Cart::remove(int row)
     if (row < 0 || row >= m_lines.size())
         return false;
     m_lines.removeAt(row);
+    if (m_lines.isEmpty())
+        heldOrder.clear();
     Q_EMIT changed();
     return true;
 }
 
 void Cart::removeAll()
 {
+    heldOrder.clear();
     if (m_lines.isEmpty())
         return;
     m_lines.clear();
@@ -159,6 +162,8 @@ void Cart::removeAll()
 void Cart::replaceAll(const QList<CartLine> &lines)
 {
     m_lines = lines;
+    if (m_lines.isEmpty())
+        heldOrder.clear();
     Q_EMIT changed();
 }
 

@@ -112,6 +112,9 @@ public:
     CartTotals totals;       // filled by computeCartTotals when checkout starts
     QString salesperson;     // chosen at checkout
     QString payableAmount;   // typed amount due (payable override)
+    // The held order (真挂单号) the lines were restored from; "" when none. Selling the cart takes
+    // the order off the list; it is forgotten once the cart is empty.
+    QString heldOrder;
 
     // True while a sale of this cart is being confirmed and written (one confirmation, one sale).
     bool isBeingSold() const { return m_selling; }

@@ -30,7 +30,7 @@ RepriceResult reprice(AppContext &context, Cart &cart, Restore mode)
         } else if (row.rowCount() > 0) {
             const LinePrice price = priceLine(row.text(QStringLiteral("特价")), row.text(QStringLiteral("吊牌价")),
                                               row.text(QStringLiteral("折扣")), textToNumber(line.数量),
-                                              context.discountScheme, decimals, false);
+                                              context.discountScheme, decimals);
             line.折扣 = price.折扣;
             line.金额 = price.金额;
         } else {

@@ -183,7 +183,12 @@ void CheckoutState::runHandler(CheckoutField field)
     case HBalance: computeBalance(); break;
     case HSplit: splitPartChanged(field); break;
     case HStoredValue: payByStoredValue(); break;
-    case HPayable: if (payableChanged) payableChanged(); break;
+    case HPayable:
+        // 优惠 is always 原价 less 应付款 as the window shows them, whoever changed the amount due.
+        setText(F::优惠, amountText(number(F::原价) - number(F::应付款)));
+        if (payableChanged)
+            payableChanged();
+        break;
     case HCard: if (memberCardChanged) memberCardChanged(); break;
     case HandlerCount: break;
     }
@@ -319,6 +324,10 @@ bool CheckoutState::acceptTyping(CheckoutField field, const QString &before, int
                                  const QString &typed)
 {
     const TypingMode typingMode = mode(field);
+    if (field == F::应付款 && typingMode != TypingMode::ReadOnly && toHalfWidth(typed).contains(u'-')) {
+        say(kNegativePayableRefused);
+        return false;
+    }
     if (typingMode != TypingMode::Numbers)
         return typingAccepts(typingMode, typed);
     QString printable;
@@ -339,6 +348,13 @@ bool CheckoutState::acceptEdit(CheckoutField field, const QString &after, bool t
 {
     if (mode(field) != TypingMode::Numbers)
         return true;
+    if (field == F::应付款 && toHalfWidth(after).contains(u'-')) {
+        // The amount due is never below 0: a pasted or dropped negative amount is refused too.
+        if (fieldChanged)
+            fieldChanged(field);
+        say(kNegativePayableRefused);
+        return false;
+    }
     const bool wellFormed = numberTextAccepted(after, moneyDecimals);
     if (wellFormed && moneyWithinCeiling(after))
         return true;

@@ -81,6 +81,7 @@ struct CheckoutMember {
 
 inline const QString kStoredValueTooHigh = QStringLiteral("输入的数值不能大于会员储值金额");
 inline const QString kNegativeRefused = QStringLiteral("输入的数值不能为负数");
+inline const QString kNegativePayableRefused = QStringLiteral("应付款不能为负数！");
 inline const QString kBalanceTip = QStringLiteral("负数为找出多少  正数为还应该收多少");
 inline const QString kPointsTip = QStringLiteral("结果 = 会员积分 ÷ 设置的积分抵扣比例");
 
@@ -92,7 +93,8 @@ public:
     Cart &cart() { return m_cart; }
 
     // The opening figures: 应付款 = 实收款 = amountTotal (so 找零 "0"), 原价 = tagTotal,
-    // 优惠 = 原价 − 应付款; cash payment, split hidden; 应付款 typed only with 自由优惠 "真".
+    // 优惠 = 原价 − 应付款 (and again at every change of 应付款); cash payment, split hidden; 应付款
+    // typed only with 自由优惠 "真", and never below 0 (a "-" is refused).
     void open(const CartTotals &totals, bool freeDiscount);
 
     QString text(CheckoutField field) const { return m_texts[int(field)]; }

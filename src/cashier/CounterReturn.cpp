@@ -8,6 +8,7 @@
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -187,11 +188,21 @@ ReturnFigures returnFigures(const SoldLine &line, const ShopSettings &settings)
     return f;
 }
 
+QString keptCashText(const SoldLine &line)
+{
+    if (line.现金.isEmpty())
+        return line.现金;
+    const double parts = textToNumber(line.现金) + textToNumber(line.银行) + textToNumber(line.积分)
+                         + textToNumber(line.优惠券) + textToNumber(line.储值);
+    const double change = std::max(0.0, parts - textToNumber(line.金额));
+    return numberToText(roundTo(std::max(0.0, textToNumber(line.现金) - change), 6));
+}
+
 QString returnQuestionText(const SoldLine &line, const ReturnFigures &figures)
 {
     return QStringLiteral("商品名称：【 ") + line.商品名称 + QStringLiteral("】\r\n分      类：【") + line.类别
            + QStringLiteral("】\r\n款      号：【") + line.款号 + QStringLiteral("】\r\n数      量：【") + line.数量
-           + QStringLiteral("】\r\n销售金额：【") + line.金额 + QStringLiteral("】\r\n现金：【") + line.现金
+           + QStringLiteral("】\r\n销售金额：【") + line.金额 + QStringLiteral("】\r\n现金：【") + keptCashText(line)
            + QStringLiteral("】\r\n储值：【") + line.储值 + QStringLiteral("】\r\n银行：【") + line.银行
            + QStringLiteral("】\r\n积分：【") + line.积分 + QStringLiteral("】\r\n优惠券：【") + line.优惠券
            + QStringLiteral("】\r\n实收金额：【") + numberToText(figures.received)

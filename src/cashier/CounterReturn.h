@@ -46,7 +46,12 @@ struct ReturnFigures {
 };
 ReturnFigures returnFigures(const SoldLine &line, const ShopSettings &settings);
 
-// The confirmation's text (the figures of the line as stored, and R).
+// The cash the line kept: a split part is stored as it was typed, so its cash part holds the change
+// handed back; the line kept its cash part less its share of the change (its parts less its
+// amount), never below 0. "" for a line without a cash part (a cash or card sale).
+QString keptCashText(const SoldLine &line);
+// The confirmation's text: the figures of the line as stored, except 现金, which is the cash the
+// line kept; and R.
 QString returnQuestionText(const SoldLine &line, const ReturnFigures &figures);
 
 enum class ReadStatus { Found, Gone, Failed };

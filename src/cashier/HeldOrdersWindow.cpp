@@ -121,6 +121,8 @@ bool HeldOrdersWindow::loadHeldOrderIntoCart()
     deleteAllCartLines(m_cart);
     for (const CartLine &line : held.lines)
         m_cart.append(line);
+    if (!m_cart.isEmpty())
+        m_cart.heldOrder = m_toRestore; // selling the cart takes the order off the list
     return true;
 }
 

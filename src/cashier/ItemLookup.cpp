@@ -124,7 +124,7 @@ CartLine lineFromItem(const FoundItem &item, const AppContext &context)
     line.单位 = item.单位;
     line.吊牌价 = item.吊牌价;
     const LinePrice price = priceLine(item.特价, item.吊牌价, item.折扣, 1.0, context.discountScheme,
-                                      saleDecimals(context.shopSettings), true);
+                                      saleDecimals(context.shopSettings));
     line.折扣 = price.折扣;
     line.金额 = price.金额;
     line.结付 = kPayCash;

@@ -13,14 +13,21 @@ int saleDecimals(const ShopSettings &settings)
     return int(std::clamp<qint64>(textToInteger(settings.销售), 0, 6));
 }
 
+QString specialAmount(const QString &tagPrice, double quantity)
+{
+    if (quantity == 1.0)
+        return tagPrice;
+    return numberToText(roundTo(textToNumber(tagPrice) * quantity, 6));
+}
+
 LinePrice priceLine(const QString &special, const QString &tagPrice, const QString &itemFactor,
-                    double quantity, const DiscountScheme &scheme, int decimals, bool atCreation)
+                    double quantity, const DiscountScheme &scheme, int decimals)
 {
     const double p = textToNumber(tagPrice);
     LinePrice out;
     if (special == kSpecialPriceMark) {
         out.折扣 = QStringLiteral("1");
-        out.金额 = atCreation ? tagPrice : roundedText(p * quantity, decimals);
+        out.金额 = specialAmount(tagPrice, quantity);
         return out;
     }
     bool priced = false;
@@ -61,7 +68,7 @@ QString itemFactorNotice(const QString &special, const QString &itemFactor, cons
 LinePrice repriceWithOwnCells(const CartLine &line, double quantity, const DiscountScheme &scheme,
                               int decimals)
 {
-    return priceLine(line.特价, line.吊牌价, line.折扣, quantity, scheme, decimals, false);
+    return priceLine(line.特价, line.吊牌价, line.折扣, quantity, scheme, decimals);
 }
 
 } // namespace cashier

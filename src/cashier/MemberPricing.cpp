@@ -74,7 +74,11 @@ std::optional<LinePrice> memberLinePrice(const StockPrice &row, double quantity,
     const int decimals = saleDecimals(settings);
     const double p = textToNumber(row.吊牌价);
     if (row.特价 == kSpecialPriceMark)
-        return LinePrice{QStringLiteral("1"), roundedText(p * quantity, decimals)};
+        return LinePrice{QStringLiteral("1"), specialAmount(row.吊牌价, quantity)};
+    // A tier factor no settings page would store (a negative one from old data, say) never prices
+    // a line: the amount due never goes below 0 by a discount.
+    if (!isUsableDiscountFactor(toHalfWidth(tierDiscount).trimmed()))
+        return std::nullopt;
     const double d = textToNumber(tierDiscount);
     const bool onTop = isFlagOn(settings.折上折);
     auto priced = [&](double factor) {
@@ -296,7 +300,7 @@ void MemberPricing::repriceCartWithoutMember()
         // A line whose stock row is gone keeps its price.
         if (row) {
             const LinePrice price = priceLine(row->特价, row->吊牌价, row->折扣, textToNumber(line.数量),
-                                              m_context.discountScheme, decimals, false);
+                                              m_context.discountScheme, decimals);
             line.折扣 = price.折扣;
             line.金额 = price.金额;
         }
@@ -316,7 +320,7 @@ void MemberPricing::repriceCartWithMemberDiscount()
         if (row) {
             const double quantity = textToNumber(line.数量);
             LinePrice price = priceLine(row->特价, row->吊牌价, row->折扣, quantity, m_context.discountScheme,
-                                        decimals, false);
+                                        decimals);
             if (!member.会员折扣.isEmpty()) {
                 if (const auto memberPrice = memberLinePrice(*row, quantity, member.会员折扣,
                                                              m_context.discountScheme, m_context.shopSettings))

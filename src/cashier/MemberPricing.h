@@ -46,7 +46,8 @@ struct StockPrice {
 };
 
 // A line priced for a member of tier factor d (text), quantity q:
-//  - special ("√"): 折扣 "1", 金额 round(p × q);
+//  - special ("√"): 折扣 "1", 金额 as tagged (specialAmount);
+//  - a tier factor that is no factor between 0 and 1: nullopt;
 //  - 商品折扣 "真": 折上折 "真": round(round(p × f × q) × d), else round(p × d × q); 折扣 the tier text;
 //    an item without a usable factor of its own counts f = 1;
 //  - a usable 统一折扣 u then prices it the same way with u in place of f;

@@ -181,7 +181,8 @@ bool PayableOverride::applyPromotionAtCheckout()
     if (!chosen)
         return false;
     m_armed = true;
-    m_state.setText(F::应付款, numberToText(m_state.number(F::应付款) - double(chosen->off)));
+    // A pair stored before reductions were checked (满50减200) takes the sale to 0, never below.
+    m_state.setText(F::应付款, numberToText(std::max(0.0, m_state.number(F::应付款) - double(chosen->off))));
     m_promotionText = promotionText(*chosen);
     tagCartWithPromotion(m_cart, m_promotionText);
     return true;
@@ -218,7 +219,6 @@ void PayableOverride::applyPayableOverride()
     if (!m_armed)
         return;
     const QString typed = m_state.text(F::应付款);
-    m_state.setText(F::优惠, numberToText(m_state.number(F::原价) - m_state.number(F::应付款)));
     if (m_state.splitShown())
         m_state.recalcReceivedFromSplit(); // 实收款 stays the sum of the split parts
     else

@@ -66,6 +66,13 @@ QString nonNull(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A change of a member's figures as the program's rounded number text (amounts have at most six
+// decimals), never a raw double: 400.1 − 500 binds "-99.9".
+QString changeText(double change)
+{
+    return numberToText(roundTo(change, 6));
+}
+
 // What the transaction read of each line's stock row.
 struct SoldRow {
     QString 进货价, 供货来源, 折扣, 入库日期, 上限, 下限, 开关;
@@ -97,6 +104,8 @@ public:
         data::Transaction transaction = m_connection.transaction();
         if (!transaction.isActive())
             return databaseFailure();
+        if (auto f = takeHeldOrder())
+            return f;
         if (auto f = takeStock())
             return f;
         if (auto f = writeLines())
@@ -112,6 +121,9 @@ public:
     }
 
     const QList<SoldRow> &soldRows() const { return m_sold; }
+    // The held order the cart was restored from: the sale deletes it, and is refused when it is
+    // gone (sold, or deleted, at another till).
+    void setHeldOrder(const QString &number) { m_heldOrder = number; }
 
 private:
     std::optional<SaleFailure> databaseFailure()
@@ -128,6 +140,21 @@ private:
                 return SaleFailure{SaleStatus::Refused, QStringLiteral("商品【") + line.商品名称
                                                             + QStringLiteral("】的数量【") + line.数量
                                                             + QStringLiteral("】不是大于0的整数，本单没有保存")};
+        return std::nullopt;
+    }
+
+    std::optional<SaleFailure> takeHeldOrder()
+    {
+        if (m_heldOrder.isEmpty())
+            return std::nullopt;
+        data::Sql remove(QStringLiteral("DELETE FROM ") + m_dialect.quoteTable(QStringLiteral("提交挂单"))
+                         + QStringLiteral(" WHERE "));
+        remove += data::both(data::eq(QStringLiteral("真挂单号"), m_heldOrder),
+                             data::eq(QStringLiteral("所属店铺"), m_context.currentShop));
+        if (!m_connection.execute(remove))
+            return databaseFailure();
+        if (m_connection.numRowsAffected() < 1)
+            return SaleFailure{SaleStatus::Refused, heldOrderGoneText(m_heldOrder)};
         return std::nullopt;
     }
 
@@ -314,24 +341,48 @@ private:
                                                         + QStringLiteral("】已不存在，本单没有保存")};
         const data::Sql byId = data::eq(QStringLiteral("id"), memberId);
 
-        // Points and spending grow by what this sale adds to the figures the checkout read.
+        // Points and spending grow by what this sale adds to the figures the checkout read; the
+        // points she pays with and the stored value she spends come off only while she still holds
+        // them (the floor checks sit in the statement: another till may have spent them meanwhile).
         const qint64 points = floorNudged(textToNumber(m_member.会员积分) + m_payable);
         const qint64 spending = floorNudged(textToNumber(m_member.消费金额AsRead) + m_payable);
         const double pointsChange = double(points) - textToNumber(m_member.积分AsRead);
-        const double spendingChange = double(spending) - textToNumber(m_member.消费金额AsRead);
-        data::Sql set(m_dialect.incrementDecimal(QStringLiteral("积分")), {pointsChange});
-        set += data::Sql(QStringLiteral(",") + m_dialect.incrementDecimal(QStringLiteral("消费金额")), {spendingChange});
+        const double spendingChange = std::max(0.0, double(spending) - textToNumber(m_member.消费金额AsRead));
+        const double pointsPaid = textToNumber(m_member.积分AsRead) - textToNumber(m_member.会员积分);
+        const double storedPaid = m_member.会员储值.isEmpty()
+                                      ? 0.0
+                                      : textToNumber(m_member.储值AsRead) - textToNumber(m_member.会员储值);
+        data::Sql set(m_dialect.incrementDecimal(QStringLiteral("积分")), {changeText(pointsChange)});
+        set += data::Sql(QStringLiteral(",") + m_dialect.incrementDecimal(QStringLiteral("消费金额")),
+                         {changeText(spendingChange)});
         set += data::Sql(QStringLiteral(",最近消费=?"), {m_saleDate});
-        if (!m_member.会员储值.isEmpty()) {
-            const double storedChange = textToNumber(m_member.会员储值) - textToNumber(m_member.储值AsRead);
+        if (!m_member.会员储值.isEmpty())
             set += data::Sql(QStringLiteral(",") + m_dialect.incrementDecimal(QStringLiteral("会员储值")),
-                             {storedChange});
-        }
-        if (!m_connection.execute(data::buildUpdateSql(m_dialect, kMemberTable, set, byId, true)))
+                             {changeText(-storedPaid)});
+        data::Sql where = byId;
+        // Below 积分值 a member may not pay with points.
+        const double pointsFloor = std::max(pointsPaid, double(textToInteger(m_context.shopSettings.积分值)));
+        if (pointsPaid > 1e-7)
+            where = data::both(where, data::Sql(m_dialect.atLeast(QStringLiteral("积分")), {changeText(pointsFloor)}));
+        if (storedPaid > 1e-7)
+            where = data::both(where, data::Sql(m_dialect.atLeast(QStringLiteral("会员储值")), {changeText(storedPaid)}));
+        if (!m_connection.execute(data::buildUpdateSql(m_dialect, kMemberTable, set, where, true)))
             return databaseFailure();
-        if (m_connection.numRowsAffected() != 1)
-            return SaleFailure{SaleStatus::Refused, QStringLiteral("会员卡号【") + m_member.会员卡号
-                                                        + QStringLiteral("】已不存在，本单没有保存")};
+        if (m_connection.numRowsAffected() != 1) {
+            // Gone, or no longer holding what this sale takes: say which, with her figures now.
+            data::RecordSet now(m_connection);
+            if (!now.open(data::buildSelectSql(m_dialect, kMemberTable, byId, true, QString(), false)))
+                return databaseFailure();
+            if (now.rowCount() <= 0)
+                return SaleFailure{SaleStatus::Refused, QStringLiteral("会员卡号【") + m_member.会员卡号
+                                                            + QStringLiteral("】已不存在，本单没有保存")};
+            const QString storedNow = now.text(QStringLiteral("会员储值"));
+            if (storedPaid > 1e-7 && textToNumber(storedNow) < roundTo(storedPaid, 6))
+                return SaleFailure{SaleStatus::Refused, storedValueShortText(storedNow, changeText(storedPaid))};
+            return SaleFailure{SaleStatus::Refused,
+                               pointsShortText(now.text(QStringLiteral("积分")), changeText(pointsPaid),
+                                               QString::number(textToInteger(m_context.shopSettings.积分值)))};
+        }
 
         // One tier step per sale, judged on the tier the member had before it.
         if (isFlagOn(m_context.shopSettings.升级模式)) {
@@ -360,6 +411,7 @@ private:
     const SaleMember &m_member;
     double m_payable;
     QString m_receiptNo, m_saleDate, m_saleTime, m_month;
+    QString m_heldOrder;
     QList<SoldRow> m_sold;
 };
 
@@ -532,6 +584,18 @@ std::optional<QString> amountBeyondCeiling(const QString &payable, const SplitPa
     return std::nullopt;
 }
 
+// No sale is stored below zero: neither its amount due nor the amount of a line. "" when none is.
+QString negativeAmountText(const QString &payable, const QList<CartLine> &lines)
+{
+    if (textToNumber(payable) < -1e-7)
+        return QStringLiteral("应付款【") + payable + QStringLiteral("】不能为负数，本单没有保存");
+    for (const CartLine &line : lines)
+        if (textToNumber(line.金额) < -1e-7)
+            return QStringLiteral("商品【") + line.商品名称 + QStringLiteral("】的金额【") + line.金额
+                   + QStringLiteral("】不能为负数，本单没有保存");
+    return QString();
+}
+
 SaleResult writeSaleUnguarded(AppContext &context, Cart &cart, const SplitPayment &split,
                               const SaleMember &member, const QString &payable, const SaleHooks &hooks,
                               QWidget *parent)
@@ -545,8 +609,10 @@ SaleResult writeSaleUnguarded(AppContext &context, Cart &cart, const SplitPaymen
     // An amount no money field would take never reaches the table, not even read as 0; nor does a
     // split that gives change out of anything but cash.
     const auto beyond = amountBeyondCeiling(payable, split, lines);
-    const QString refused = beyond ? moneyCeilingText() + QStringLiteral("本单没有保存：") + *beyond
-                                   : splitRefusalText(split, payable);
+    QString refused = beyond ? moneyCeilingText() + QStringLiteral("本单没有保存：") + *beyond
+                             : negativeAmountText(payable, lines);
+    if (refused.isEmpty())
+        refused = splitRefusalText(split, payable);
     if (!refused.isEmpty()) {
         result.status = SaleStatus::Refused;
         result.message = refused;
@@ -567,6 +633,7 @@ SaleResult writeSaleUnguarded(AppContext &context, Cart &cart, const SplitPaymen
 
     SaleTransaction sale(context, lines, splits, member, textToNumber(payable), result.receiptNo,
                          result.saleDate, result.saleTime);
+    sale.setHeldOrder(cart.heldOrder);
     if (const auto failure = sale.run()) {
         result.status = failure->status;
         result.message = failure->message;
@@ -625,6 +692,25 @@ QString underpaidText(const QString &payable, const QString &received, const QSt
         return QString();
     return QStringLiteral("应付款金额【") + payable + QStringLiteral("】\r\n实付款金额【") + received
            + QStringLiteral("】\r\n未收款金额【") + change + QStringLiteral("】");
+}
+
+QString heldOrderGoneText(const QString &number)
+{
+    return QStringLiteral("挂单【") + number
+           + QStringLiteral("】已在其他收银台结算或已被删除，本单没有保存。\r\n如顾客仍要购买，请清空列表后重新扫描商品再结算。");
+}
+
+QString storedValueShortText(const QString &storedNow, const QString &storedPaid)
+{
+    return QStringLiteral("会员储值不足：该会员现在的储值为【") + storedNow + QStringLiteral("】，本单储值支付【") + storedPaid
+           + QStringLiteral("】，本单没有保存。\r\n储值可能已在其他收银台使用，请重新输入会员卡号后再结算。");
+}
+
+QString pointsShortText(const QString &pointsNow, const QString &pointsPaid, const QString &pointsFloor)
+{
+    return QStringLiteral("会员积分不足：该会员现在的积分为【") + pointsNow + QStringLiteral("】，本单积分抵扣需要【") + pointsPaid
+           + QStringLiteral("】分（积分低于") + pointsFloor
+           + QStringLiteral("分不能使用），本单没有保存。\r\n积分可能已在其他收银台使用，请重新输入会员卡号后再结算。");
 }
 
 QString splitRefusalText(const SplitPayment &split, const QString &payable)

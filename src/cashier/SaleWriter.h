@@ -69,7 +69,9 @@ enum class SaleStatus {
     Busy,      // a confirmation of this cart is already running: nothing done
     Refused,   // a line's stock row is gone or of another shop, a quantity is no whole number, the
                // member is gone, a split part is negative or the parts other than cash come to more
-               // than the amount due: nothing written, cart kept
+               // than the amount due, the amount due or a line's amount is negative, the restored
+               // held order is gone, her stored value or points no longer cover the payment:
+               // nothing written, cart kept
     Failed,    // the database refused a statement: rolled back, cart kept
 };
 
@@ -94,6 +96,13 @@ QString saleTimeText(const QDateTime &time);
 
 // The underpaid refusal: "" when R − A ≥ −1e-7, else the message with the three texts as shown.
 QString underpaidText(const QString &payable, const QString &received, const QString &change);
+
+// The refusals of a sale whose member or held order changed at another till since the checkout
+// read them: the order is gone (sold or deleted there); her stored value or points no longer cover
+// what this sale takes of them (she may not pay with points below 积分值).
+QString heldOrderGoneText(const QString &number);
+QString storedValueShortText(const QString &storedNow, const QString &storedPaid);
+QString pointsShortText(const QString &pointsNow, const QString &pointsPaid, const QString &pointsFloor);
 
 // Change comes out of cash only: "" when every part of the split is 0 or more and the parts other
 // than cash (bank card, points, coupon, stored value) together are no more than the amount due;

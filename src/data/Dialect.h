@@ -56,6 +56,9 @@ public:
     // The same for columns with fractions (money, points): the result is the shortest decimal
     // text ("12.5", "7"). Bind the signed change.
     virtual QString incrementDecimal(const QString &column) const = 0;
+    // "<number of column> >= ?": the floor check of a statement that lowers a count or a balance
+    // (the row changes only while it holds at least the bound amount). Bind the amount as text.
+    virtual QString atLeast(const QString &column) const = 0;
     // The case-insensitive LIKE operator: "like" on SQLite (ASCII letters ignore case there),
     // "ilike" on PostgreSQL.
     virtual QString likeOp() const = 0;

@@ -117,6 +117,11 @@ QString PostgresDialect::incrementDecimal(const QString &column) const
            + QStringLiteral(" + CAST(? AS numeric)) AS text)");
 }
 
+QString PostgresDialect::atLeast(const QString &column) const
+{
+    return asNumber(column) + QStringLiteral(" >= CAST(? AS numeric)");
+}
+
 QString PostgresDialect::likeOp() const
 {
     return QStringLiteral("ilike");

@@ -54,6 +54,11 @@ QString SqliteDialect::incrementDecimal(const QString &column) const
     return column + QStringLiteral(" = printf('%.15g', CAST(") + column + QStringLiteral(" AS REAL) + CAST(? AS REAL))");
 }
 
+QString SqliteDialect::atLeast(const QString &column) const
+{
+    return QStringLiteral("CAST(") + column + QStringLiteral(" AS REAL) >= CAST(? AS REAL)");
+}
+
 QString SqliteDialect::likeOp() const
 {
     return QStringLiteral("like"); // ASCII letters ignore case by default

@@ -13,6 +13,7 @@ public:
     QString asNumber(const QString &column) const override;
     QString increment(const QString &column) const override;
     QString incrementDecimal(const QString &column) const override;
+    QString atLeast(const QString &column) const override;
     QString likeOp() const override;
     QString inStockCondition() const override;
     QString beginTransactionSql() const override;

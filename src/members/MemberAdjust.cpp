@@ -24,6 +24,12 @@ const QString kNothingToAdjust = QStringLiteral("请填写要增加或减少的�
 const QString kMemberGone = QStringLiteral("没有找到该会员，请重新选择");
 const QString kAdjustFailed = QStringLiteral("积分调整失败，没有写入任何数据，请检查数据库连接后重试！");
 
+QString storedValueBelowZeroText(const QString &storedNow, const QString &typed)
+{
+    return QStringLiteral("该会员现有预存【") + storedNow + QStringLiteral("】，增加预存【") + typed
+           + QStringLiteral("】会使预存低于0，没有调整。\r\n减少预存时，减少的金额不能大于现有预存！");
+}
+
 bool memberSharing(const AppContext &context)
 {
     return isFlagOn(context.shopSettings.会员共享);
@@ -137,11 +143,23 @@ AdjustResult adjustMemberPoints(AppContext &context, const QString &memberId, co
         return failed(kAdjustFailed);
 
     // Increments in the statement: a sale stored since the list was filled is kept.
-    data::Sql set(dialect.incrementDecimal(QStringLiteral("积分")), {pointsChange});
+    data::Sql set(dialect.incrementDecimal(QStringLiteral("积分")), {QString::number(pointsChange)});
     set += data::Sql(QStringLiteral(",") + dialect.incrementDecimal(QStringLiteral("会员储值")),
                      {numberToText(storedChange)});
-    if (!db.execute(data::buildUpdateSql(dialect, kMemberTable, set, byId, true)) || db.numRowsAffected() != 1)
+    // A negative amount corrects a top-up, but never takes the stored value below 0: the check sits
+    // in the statement, so a sale at another till meanwhile is counted too.
+    data::Sql where = byId;
+    if (storedChange < 0)
+        where = data::both(where, data::Sql(dialect.atLeast(QStringLiteral("会员储值")), {numberToText(-storedChange)}));
+    if (!db.execute(data::buildUpdateSql(dialect, kMemberTable, set, where, true)))
         return failed(kAdjustFailed);
+    if (db.numRowsAffected() != 1) {
+        if (!member.open(data::buildSelectSql(dialect, kMemberTable, byId, true, QString(), false)))
+            return failed(kAdjustFailed);
+        if (member.rowCount() <= 0)
+            return failed(kMemberGone);
+        return failed(storedValueBelowZeroText(member.text(QStringLiteral("会员储值")), form.addStoredValue));
+    }
     if (!member.open(data::buildSelectSql(dialect, kMemberTable, byId, true, QString(), false)) || member.rowCount() <= 0)
         return failed(kAdjustFailed);
     const QString points = member.text(QStringLiteral("积分"));

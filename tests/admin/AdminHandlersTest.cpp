@@ -116,6 +116,32 @@ TEST(Promotions, AddedListedAndChangedInPairs)
               QStringLiteral("请在上面先指定本机当前使用哪个店铺"));
 }
 
+// A promotion never takes a sale below zero: one whose reduction is larger than its threshold is
+// refused, added or changed, and nothing is stored; a reduction as large as its threshold is fine.
+class PromotionPairs : public ::testing::TestWithParam<data::Backend> {};
+
+TEST_P(PromotionPairs, AReductionAboveItsThresholdIsRefused)
+{
+    AdminWorkstation w(GetParam());
+    ADMIN_READY(w);
+    const QString refused = QStringLiteral("减的金额不能大于满的金额，请重新填写！");
+    const QString rows = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(w.table("满额促销"));
+    for (const auto &bad : {std::pair{"50", "200"}, std::pair{"10", "1000"}, std::pair{"99", "100"}})
+        EXPECT_EQ(addPromotion(w.context, QString::fromUtf8(bad.first), QString::fromUtf8(bad.second), QDate(2015, 12, 1)).message,
+                  refused)
+            << bad.first << "/" << bad.second;
+    EXPECT_EQ(w.count(rows), 0);
+
+    ASSERT_TRUE(addPromotion(w.context, QStringLiteral("100"), QStringLiteral("100"), QDate(2015, 12, 1)).done);
+    const qint64 id = loadPromotions(w.context).value(0).id;
+    EXPECT_EQ(updatePromotion(w.context, id, QStringLiteral("50"), QStringLiteral("200"), QDate(2015, 12, 1)).message, refused);
+    EXPECT_EQ(w.column(rows, QStringLiteral("满")), QStringList{QStringLiteral("100")});
+    EXPECT_EQ(w.column(rows, QStringLiteral("送")), QStringList{QStringLiteral("100")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PromotionPairs, ::testing::Values(data::Backend::Sqlite, data::Backend::Postgres),
+                         testsupport::backendParamName);
+
 TEST(Notice, LengthInGbkBytesFirstSaveInsertsLaterSavesUpdate)
 {
     AdminWorkstation w;

@@ -3,6 +3,7 @@
 // the cash drawer.
 #include "cashier/Cart.h"
 #include "cashier/CashDrawer.h"
+#include "cashier/CartScanning.h"
 #include "cashier/CashierKeys.h"
 #include "cashier/CheckoutState.h"
 #include "cashier/CheckoutWindow.h"
@@ -608,6 +609,38 @@ TEST_F(CheckoutTest, EscCancelsAndTheLinesGetTheirPricesBack)
     window->closeCheckoutWindow();
     EXPECT_EQ(registered, 1);
     EXPECT_EQ(count(QStringLiteral("销售明细")), 0);
+}
+
+// A special-price item costs what its tag says on every road: scanned, and priced again when a
+// checkout is cancelled, also in a shop that rounds sale amounts to whole money. A cancelled
+// checkout changes nothing: the sale after it is stored like the sale without it.
+TEST_F(CheckoutTest, ACancelledCheckoutLeavesASpecialItemsPriceAlone)
+{
+    context.shopSettings.销售 = QStringLiteral("0");
+    exec(QStringLiteral("INSERT INTO 采购入库 (商品条码,类别,款号,名称,颜色,尺码,数量,已售,单位,吊牌价,折扣,进货价,特价,所属店铺,入库日期) "
+                        "VALUES ('6900000000017','T恤','2001','特价衫','白','L','9','0','件','99.9','0.8','30','√','A','2015-03-01')"));
+    const auto sell = [this](bool cancelFirst) {
+        ASSERT_EQ(scanItemIntoCart(context, cart, QStringLiteral("6900000000017")), 0) << script.texts().join(u'|').toStdString();
+        EXPECT_EQ(cart.line(0).金额, "99.9");
+        if (cancelFirst) {
+            auto cancelled = openWindow();
+            ASSERT_TRUE(cancelled->handleCheckoutKey(Qt::Key_Escape));
+            EXPECT_EQ(cart.line(0).金额, "99.9");
+        }
+        auto window = openWindow();
+        EXPECT_EQ(window->state().text(F::应付款), "99.9");
+        EXPECT_EQ(window->state().text(F::优惠), "0");
+        ASSERT_TRUE(window->handleCheckoutKey(Qt::Key_Return));
+        ASSERT_TRUE(window->lastResult().written()) << script.texts().join(u'|').toStdString();
+    };
+    sell(true);
+    sell(false);
+    data::RecordSet rs(context.connection());
+    ASSERT_TRUE(rs.open(data::Sql(QStringLiteral("SELECT 金额, 折扣, 吊牌价, 数量 FROM 销售明细 ORDER BY id"))));
+    QStringList stored;
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
+        stored << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
+    EXPECT_EQ(stored, (QStringList{"99.9|1|99.9|1", "99.9|1|99.9|1"}));
 }
 
 TEST_F(CheckoutTest, UnderpaidSaleIsRefusedWithTheThreeFigures)

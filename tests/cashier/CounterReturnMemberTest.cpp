@@ -237,6 +237,46 @@ TEST_P(CounterReturnMember, ALineWhoseCellsHoldAControlCharacterIsReturnedInFull
     EXPECT_EQ(c.rows(QStringLiteral("退货管理")).value(0).value(QStringLiteral("颜色")), colour);
 }
 
+// A split part is stored as it was typed, so a line's cash part holds its share of the change
+// handed back. The confirmation shows as 现金 the cash the line kept, never more: a cashier who
+// refunds it hands back no change twice.
+TEST_P(CounterReturnMember, TheConfirmationShowsTheCashEachLineKept)
+{
+    const struct {
+        const char *name;
+        QStringList amounts;
+        const char *payable, *cash, *points, *coupon;
+        QStringList kept;
+    } sales[] = {
+        // 279.9 paid with 100 in points, a 20 coupon and 200 in cash: 40.1 back.
+        {"split", {"99.9", "180"}, "279.9", "200", "100", "20", {"57.08", "102.82"}},
+        {"cash only, 20 back", {"80"}, "80", "100", "", "", {"80"}},
+    };
+    for (const auto &sale : sales) {
+        SCOPED_TRACE(sale.name);
+        ASSERT_TRUE(c.conn().execute(data::Sql(QStringLiteral("DELETE FROM ") + c.conn().dialect().quoteTable(QStringLiteral("销售明细")))));
+        Cart cart;
+        for (const QString &amount : sale.amounts)
+            cart.append(lineOf(QStringLiteral("1"), amount, amount));
+        SaleRequest request;
+        request.payable = QString::fromUtf8(sale.payable);
+        request.split = true;
+        request.splitFields = {QString::fromUtf8(sale.cash), QString(), QString::fromUtf8(sale.points), QString::fromUtf8(sale.coupon), QString()};
+        request.received = numberToText(textToNumber(request.splitFields.现金) + textToNumber(request.splitFields.积分)
+                                        + textToNumber(request.splitFields.优惠券));
+        ASSERT_TRUE(confirmCheckout(c.context, cart, request, SaleHooks{}).written()) << script.texts().join(u'|').toStdString();
+        QStringList kept;
+        for (const auto &row : c.rows(QStringLiteral("销售明细"))) {
+            SoldLine line;
+            ASSERT_EQ(readSoldLine(c.context, row.value(QStringLiteral("id")).toLongLong(), &line), ReadStatus::Found);
+            const ReturnFigures figures = returnFigures(line, c.context.shopSettings);
+            kept << keptCashText(line);
+            EXPECT_TRUE(returnQuestionText(line, figures).contains(QStringLiteral("\r\n现金：【") + kept.last() + QStringLiteral("】\r\n")));
+        }
+        EXPECT_EQ(kept, sale.kept);
+    }
+}
+
 SHOPDESK_BOTH_BACKENDS(CounterReturnMember);
 
 // Two workstations take back the units of one sale at the same time: each return reads what is left

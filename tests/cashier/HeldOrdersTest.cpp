@@ -6,6 +6,8 @@
 #include "cashier/Cart.h"
 #include "cashier/HeldOrders.h"
 #include "cashier/HeldOrdersWindow.h"
+#include "cashier/CartEditing.h"
+#include "cashier/SaleWriter.h"
 #include "lists/ReportList.h"
 #include "platform/MessageScript.h"
 
@@ -218,6 +220,108 @@ TEST_F(HeldOrdersTest, HeldOrdersTouchNothingElse)
     EXPECT_EQ(member.value(QStringLiteral("会员储值")), QStringLiteral("50"));
     EXPECT_EQ(counter.count(QStringLiteral("销售明细")), 0);
     EXPECT_EQ(counter.count(QStringLiteral("销量排行")), 0);
+}
+
+// A held order is a sale waiting for its customer: once its restored cart is sold it is gone; a
+// restored cart cleared without a sale leaves it listed.
+TEST_F(HeldOrdersTest, ASoldOrderIsNoLongerListedAndAClearedOneStays)
+{
+    const QString stock = QString::number(counter.addStock({}));
+    hold({cartLine(stock, "1", "80")});
+    hold({cartLine(stock, "2", "160")});
+    const auto restore = [this](int row) {
+        HeldOrdersWindow window(context(), cart);
+        window.list()->selectRow(row);
+        script.queueAnswers({true});
+        window.restoreHeldOrder();
+    };
+    restore(0);
+    resetCart(cart); // Esc: the customer left
+    EXPECT_EQ(listedNumbers(), (QStringList{"1", "2"}));
+
+    restore(0);
+    SaleRequest request;
+    request.payable = request.received = QStringLiteral("80");
+    ASSERT_TRUE(confirmCheckout(context(), cart, request, SaleHooks{}).written()) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(listedNumbers(), QStringList{"2"});
+    EXPECT_EQ(counter.count(QStringLiteral("提交挂单")), 1);
+
+    // A sale of a cart scanned after the clearing leaves the other order alone.
+    restore(0);
+    resetCart(cart);
+    cart.append(cartLine(stock, "1", "80"));
+    ASSERT_TRUE(confirmCheckout(context(), cart, request, SaleHooks{}).written());
+    EXPECT_EQ(listedNumbers(), QStringList{"2"});
+}
+
+// Two tills of one shop restore the same order holding the last unit. The first sale deletes the
+// order inside its own transaction; the second waits for it, then finds the order gone: it is
+// refused, writes nothing and keeps its cart. The unit is sold once.
+TEST(HeldOrdersOnTheServer, AnOrderRestoredAtTwoTillsIsSoldOnce)
+{
+    ClockGuard clock;
+    Clock::setFixed(QDateTime(QDate(2015, 3, 11), QTime(9, 5, 0)));
+    Counter counter{data::Backend::Postgres};
+    ASSERT_TRUE(counter.ok()) << counter.db.error().toStdString();
+    MessageScript script;
+    const QString stock = QString::number(counter.addStock({{QStringLiteral("数量"), QStringLiteral("1")}}));
+    Cart held;
+    held.replaceAll({cartLine(stock, "1", "80")});
+    ASSERT_EQ(holdOrder(counter.context, held).number, QStringLiteral("1"));
+    const auto waiting = [&counter](int n) {
+        data::RecordSet rs(counter.conn());
+        for (long poll = 0; poll < 200000; ++poll)
+            if (rs.open(data::Sql(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
+                                                 "WHERE datname = current_database() AND wait_event_type = 'Lock'")))
+                && rs.integer(QStringLiteral("n")) >= n)
+                return true;
+        return false;
+    };
+
+    // The first sale cannot write its lines while a third connection holds the sales table: it
+    // waits there with the order deleted and the unit taken, its transaction open.
+    data::Connection holder;
+    ASSERT_TRUE(counter.db.openAnother(holder));
+    data::Transaction hold = holder.transaction();
+    ASSERT_TRUE(hold.isActive());
+    ASSERT_TRUE(holder.execute(data::Sql(QStringLiteral("LOCK TABLE \"销售明细\" IN SHARE MODE"))));
+
+    SaleResult results[2];
+    int keptLines[2] = {-1, -1};
+    const auto till = [&](int k) {
+        AppContext context;
+        if (!counter.db.openAnother(context.connection()))
+            return;
+        context.currentShop = kShop;
+        context.currentUserName = QStringLiteral("站");
+        context.runMode = AppContext::NetworkMode;
+        Cart cart;
+        const HeldOrderLines lines = heldOrderLines(context, QStringLiteral("1"));
+        cart.replaceAll(lines.lines);
+        cart.heldOrder = QStringLiteral("1");
+        SaleRequest request;
+        request.payable = request.received = QStringLiteral("80");
+        results[k] = confirmCheckout(context, cart, request, SaleHooks{});
+        keptLines[k] = cart.count();
+        context.connection().close();
+    };
+    std::thread first(till, 0);
+    const bool firstWaits = waiting(1);
+    EXPECT_TRUE(firstWaits) << "the first sale never waited";
+    std::thread second(till, 1);
+    EXPECT_TRUE(firstWaits && waiting(2)) << "the second sale never waited for the first";
+    EXPECT_TRUE(hold.commit());
+    first.join();
+    second.join();
+
+    EXPECT_TRUE(results[0].written()) << results[0].message.toStdString();
+    EXPECT_EQ(results[1].status, SaleStatus::Refused);
+    EXPECT_EQ(results[1].message, heldOrderGoneText(QStringLiteral("1")));
+    EXPECT_EQ(keptLines[1], 1);
+    EXPECT_EQ(counter.count(QStringLiteral("销售明细")), 1);
+    EXPECT_EQ(counter.text(QStringLiteral("采购入库"), stock.toLongLong(), QStringLiteral("数量")), QStringLiteral("0"));
+    EXPECT_EQ(counter.count(QStringLiteral("提交挂单")), 0);
+    EXPECT_TRUE(listHeldOrders(counter.context).rows.isEmpty());
 }
 
 // Two workstations of one shop hold orders at once: every order gets its own number.

@@ -40,7 +40,7 @@ TEST(ItemFactor, AFactorThatIsNoFactorLeavesTheTagPrice)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.factor);
         scheme.统一折扣 = QString::fromUtf8(c.uniform);
-        const LinePrice price = priceLine(QString(), QStringLiteral("100"), QString::fromUtf8(c.factor), 1, scheme, 2, true);
+        const LinePrice price = priceLine(QString(), QStringLiteral("100"), QString::fromUtf8(c.factor), 1, scheme, 2);
         EXPECT_EQ(price.折扣.toStdString(), std::string(c.discount));
         EXPECT_EQ(price.金额.toStdString(), std::string(c.amount));
         EXPECT_EQ(price.badItemFactor, c.flagged);

@@ -67,7 +67,7 @@ TEST_P(PriceRule, PricesTheLine)
     scheme.商品折扣 = QString::fromUtf16(c.itemScheme);
     scheme.统一折扣 = QString::fromUtf16(c.uniform);
     const LinePrice price = priceLine(QString::fromUtf16(c.special), QString::fromUtf16(c.tag),
-                                      QString::fromUtf16(c.factor), c.quantity, scheme, c.decimals, c.quantity == 1);
+                                      QString::fromUtf16(c.factor), c.quantity, scheme, c.decimals);
     EXPECT_EQ(price.折扣, QString::fromUtf16(c.discount)) << c.name;
     EXPECT_EQ(price.金额, QString::fromUtf16(c.amount)) << c.name;
 }

@@ -84,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
         PricingCase{"no factor of its own counts 1", u"假", u"真", u"真", u"", u"0", "100", "", "1", u"", "90", "0.9", u"折上折模式"},
         PricingCase{"two decimals", u"假", u"真", u"真", u"", u"2", "99.9", "0.8", "1", u"", "71.93", "0.9", u"折上折模式"}));
 
+// 优惠 is always 原价 less 应付款 as the window shows them: after the member's tier prices the
+// cart, and after a card of nobody takes the prices back.
+TEST_F(MemberCheckoutTest, TheDiscountShownFollowsTheAmountDue)
+{
+    setModes(QStringLiteral("假"), QStringLiteral("真"), QStringLiteral("假"));
+    addMember(QStringLiteral("V1"), QStringLiteral("银卡"), QStringLiteral("10"));
+    addLine(QStringLiteral("144"), QStringLiteral("0.87"));
+    auto window = openWindow();
+    const struct {
+        const char *card, *payable, *discount;
+    } steps[] = {{"", "125", "19"}, {"V1", "130", "14"}, {"V9", "125", "19"}};
+    for (const auto &step : steps) {
+        if (*step.card)
+            paste(*window, QString::fromUtf8(step.card));
+        EXPECT_EQ(window->field(F::原价)->text(), "144") << step.card;
+        EXPECT_EQ(window->field(F::应付款)->text(), QString::fromUtf8(step.payable)) << step.card;
+        EXPECT_EQ(window->field(F::优惠)->text(), QString::fromUtf8(step.discount)) << step.card;
+    }
+}
+
 TEST_F(MemberCheckoutTest, PointsModeOnlyRecordsTheCard)
 {
     setModes(QStringLiteral("真"), QStringLiteral("假"), QStringLiteral("假"));

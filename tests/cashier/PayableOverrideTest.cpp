@@ -165,6 +165,31 @@ TEST_F(PayableOverrideTest, ThePromotionTakesItsAmountOffTheLinesAndIsStored)
     EXPECT_EQ(storedLines(), (QStringList{"132|满[200]减[30]", "88|满[200]减[30]"}));
 }
 
+// The amount due never goes below 0: a promotion pair stored before reductions were checked takes
+// the sale to 0, and a negative amount typed into 应付款 is refused with a message, the amount
+// staying as it was.
+TEST_F(PayableOverrideTest, TheAmountDueNeverGoesBelowZero)
+{
+    addPromotion(QStringLiteral("50"), QStringLiteral("200"));
+    addLine(QStringLiteral("60"), QStringLiteral("1"));
+    addLine(QStringLiteral("40"), QStringLiteral("1"));
+    auto window = openWindow();
+    typePayable(*window, QStringLiteral("-50"));
+    EXPECT_EQ(window->state().text(F::应付款), "50");
+    EXPECT_EQ(window->field(F::应付款)->text(), "50");
+    EXPECT_EQ(script.texts(), (QStringList{kNegativePayableRefused}));
+
+    typePayable(*window, QStringLiteral("100"));
+    window->promotionButton()->click();
+    EXPECT_EQ(window->state().text(F::应付款), "0");
+    EXPECT_EQ(window->state().text(F::优惠), "100");
+    ASSERT_TRUE(window->handleCheckoutKey(Qt::Key_Return));
+    ASSERT_TRUE(window->lastResult().written()) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(storedSum(), 0.0);
+    for (const QString &line : storedLines())
+        EXPECT_FALSE(line.startsWith(u'-')) << line.toStdString();
+}
+
 TEST_F(PayableOverrideTest, AnExpiredRowHidesTheButtonAndBlocksThePromotion)
 {
     addPromotion(QStringLiteral("50"), QStringLiteral("5"), QStringLiteral("2015-03-10"));

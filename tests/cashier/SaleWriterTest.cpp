@@ -360,6 +360,94 @@ TEST_P(SaleTest, AStockRowOfAnotherShopStopsTheSaleAndIsLeftAlone)
     EXPECT_EQ(cart.count(), 2);
 }
 
+// No sale is stored below zero, whatever handed the writer a negative amount due or line amount;
+// nothing of it is written and the cart stays.
+TEST_P(SaleTest, ANegativeAmountIsRefusedBeforeAnythingIsWritten)
+{
+    const qint64 a = c.addStock({});
+    c.insert(QStringLiteral("会员管理"), {{QStringLiteral("会员卡号"), QStringLiteral("V1")}, {QStringLiteral("积分"), QStringLiteral("500")},
+                                      {QStringLiteral("消费金额"), QStringLiteral("0")}, {QStringLiteral("所属店铺"), kShop}});
+    const struct {
+        const char *payable, *amount, *message;
+    } cases[] = {{"-900", "100", "应付款【-900】不能为负数，本单没有保存"},
+                 {"0", "-100", "商品【衬衫】的金额【-100】不能为负数，本单没有保存"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.message);
+        script.clear();
+        cart.removeAll();
+        cart.append(lineOf(a, QStringLiteral("1001"), QStringLiteral("衬衫"), QStringLiteral("1"), QString::fromUtf8(k.amount)));
+        SaleMember member;
+        member.会员卡号 = QStringLiteral("V1");
+        member.会员积分 = member.积分AsRead = QStringLiteral("500");
+        member.消费金额AsRead = QStringLiteral("0");
+        EXPECT_EQ(sell(QString::fromUtf8(k.payable), member).status, SaleStatus::Refused);
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(k.message)});
+        EXPECT_EQ(c.count(QStringLiteral("销售明细")), 0);
+        EXPECT_EQ(c.text(QStringLiteral("采购入库"), a, QStringLiteral("数量")), QStringLiteral("5"));
+        EXPECT_EQ(c.rows(QStringLiteral("会员管理"))[0][QStringLiteral("积分")], QStringLiteral("500"));
+        EXPECT_EQ(c.rows(QStringLiteral("会员管理"))[0][QStringLiteral("消费金额")], QStringLiteral("0"));
+        EXPECT_EQ(cart.count(), 1);
+    }
+}
+
+// What the member pays with comes off her row exactly (500 − 99.9 is 400.1, not
+// 400.10000000000002) and only while she still holds it: the checkout read her figures when the
+// card was typed, and another till may have spent them since. Below 积分值 she may not pay with
+// points. A refused sale writes nothing and keeps the cart.
+struct MemberPayCase {
+    const char *name;
+    const char *storedNow, *pointsNow; // her row when the sale is written
+    const char *storedRead, *storedLeft, *pointsRead, *pointsLeft; // what the checkout read and shows
+    const char *pointsFloor;           // 积分值
+    const char *storedAfter, *pointsAfter;
+    const char *message;               // "" when the sale is written
+};
+
+TEST_P(SaleTest, WhatTheMemberPaysWithComesOffExactlyAndOnlyWhileSheHoldsIt)
+{
+    const MemberPayCase cases[] = {
+        {"stored value 500 less 99.9", "500", "0", "500", "400.1", "0", "0", "0", "400.1", "100", ""},
+        {"stored value spent at another till", "50", "0", "500", "400.1", "0", "0", "0", "50", "0",
+         "会员储值不足：该会员现在的储值为【50】，本单储值支付【99.9】，本单没有保存。\r\n储值可能已在其他收银台使用，请重新输入会员卡号后再结算。"},
+        {"points enough", "0", "2120", "0", "", "2120", "20", "100", "0", "120", ""},
+        {"points spent at another till", "0", "70", "0", "", "2120", "20", "100", "0", "70",
+         "会员积分不足：该会员现在的积分为【70】，本单积分抵扣需要【2100】分（积分低于100分不能使用），本单没有保存。\r\n积分可能已在其他收银台使用，请重新输入会员卡号后再结算。"},
+        {"points below 积分值", "0", "150", "0", "", "150", "50", "200", "0", "150",
+         "会员积分不足：该会员现在的积分为【150】，本单积分抵扣需要【100】分（积分低于200分不能使用），本单没有保存。\r\n积分可能已在其他收银台使用，请重新输入会员卡号后再结算。"},
+    };
+    const qint64 a = c.addStock({});
+    for (const MemberPayCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        script.clear();
+        cart.removeAll();
+        ASSERT_TRUE(c.conn().execute(data::Sql(QStringLiteral("DELETE FROM ") + c.conn().dialect().quoteTable(QStringLiteral("会员管理")))));
+        ASSERT_TRUE(c.conn().execute(data::Sql(QStringLiteral("DELETE FROM ") + c.conn().dialect().quoteTable(QStringLiteral("销售明细")))));
+        c.insert(QStringLiteral("会员管理"), {{QStringLiteral("会员卡号"), QStringLiteral("V1")},
+                                          {QStringLiteral("会员储值"), QString::fromUtf8(k.storedNow)},
+                                          {QStringLiteral("积分"), QString::fromUtf8(k.pointsNow)},
+                                          {QStringLiteral("消费金额"), QStringLiteral("0")},
+                                          {QStringLiteral("所属店铺"), kShop}});
+        c.context.shopSettings.积分值 = QString::fromUtf8(k.pointsFloor);
+        cart.append(lineOf(a, QStringLiteral("1001"), QStringLiteral("衬衫"), QStringLiteral("1"), QStringLiteral("100")));
+        SaleMember member;
+        member.会员卡号 = QStringLiteral("V1");
+        member.储值AsRead = QString::fromUtf8(k.storedRead);
+        member.会员储值 = QString::fromUtf8(k.storedLeft);
+        member.积分AsRead = QString::fromUtf8(k.pointsRead);
+        member.会员积分 = QString::fromUtf8(k.pointsLeft);
+        member.消费金额AsRead = QStringLiteral("0");
+        const SaleResult result = sell(QStringLiteral("100"), member);
+        const QString message = QString::fromUtf8(k.message);
+        EXPECT_EQ(result.status, message.isEmpty() ? SaleStatus::Written : SaleStatus::Refused);
+        EXPECT_EQ(script.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        const auto row = c.rows(QStringLiteral("会员管理")).value(0);
+        EXPECT_EQ(row[QStringLiteral("会员储值")], QString::fromUtf8(k.storedAfter));
+        EXPECT_EQ(row[QStringLiteral("积分")], QString::fromUtf8(k.pointsAfter));
+        EXPECT_EQ(c.count(QStringLiteral("销售明细")), message.isEmpty() ? 1 : 0);
+        EXPECT_EQ(cart.count(), message.isEmpty() ? 0 : 1);
+    }
+}
+
 SHOPDESK_BOTH_BACKENDS(SaleTest);
 
 // The rest on SQLite only.

@@ -296,6 +296,23 @@ TEST_P(ShopDatabase, DecimalIncrementsGiveTheShortestText)
     }
 }
 
+TEST_P(ShopDatabase, AFloorCheckComparesNumbersAndNeverFails)
+{
+    struct Case {
+        const char *stored, *floor;
+        bool holds;
+    };
+    for (const Case &c : {Case{"400.1", "400.1", true}, Case{"10", "9.99", true}, Case{"9", "10", false},
+                          Case{"100", "99.9", true}, Case{"abc", "0.01", false}, Case{"", "0", true}}) {
+        const int id = insertStock("甲", c.stored);
+        RecordSet rs(conn());
+        ASSERT_TRUE(rs.open(buildSelectSql(dialect(), "采购入库", both(eq("id", id), Sql(dialect().atLeast("数量"), {c.floor})),
+                                           true, {}, false)))
+            << rs.lastError().toStdString();
+        EXPECT_EQ(rs.rowCount() == 1, c.holds) << "'" << c.stored << "' >= " << c.floor;
+    }
+}
+
 TEST_P(ShopDatabase, NumberTestsOnTextNeverFail)
 {
     for (const char *quantity : {"3", "abc", "", "-1", "0", "2.5", "0.0"})
