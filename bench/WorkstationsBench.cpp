@@ -83,7 +83,7 @@ bool seed(data::Connection &db)
             }
     for (int m = 0; m < kMembers; ++m) {
         const data::Pairs row{{QStringLiteral("会员卡号"), cardOf(m)},
-                              {QStringLiteral("姓名"), QStringLiteral("会员%1").arg(m + 1)},
+                              {QStringLiteral("会员姓名"), QStringLiteral("会员%1").arg(m + 1)},
                               {QStringLiteral("积分"), QString::number(kSeedPoints)},
                               {QStringLiteral("消费金额"), QStringLiteral("0")},
                               {QStringLiteral("会员储值"), QString::number(kSeedStored)},
@@ -329,8 +329,8 @@ int reconcile(data::Connection &db)
         movedOut[key(r, "调出门店", "供货商")] += r.value(QStringLiteral("数量")).toLongLong();
         movedIn[key(r, "接收门店", "供货商")] += r.value(QStringLiteral("数量")).toLongLong();
     }
-    for (const auto &r : q.rows(QStringLiteral("SELECT 原始ID, 数量 FROM \"商品历史\"")))
-        adjusted[r.value(QStringLiteral("原始ID"))] += r.value(QStringLiteral("数量")).toLongLong();
+    for (const auto &r : q.rows(QStringLiteral("SELECT 原始ID AS stockrow, 数量 FROM \"商品历史\"")))
+        adjusted[r.value(QStringLiteral("stockrow"))] += r.value(QStringLiteral("数量")).toLongLong();
     const auto stock = q.rows(QStringLiteral("SELECT id, 所属店铺, 款号, 颜色, 尺码, 供货来源, 数量, 已售 FROM \"采购入库\" ORDER BY id"));
     if (stock.size() != kShops.size() * kStyles * 3)
         differ(QStringLiteral("stock rows"), QString::number(stock.size()), QString::number(kShops.size() * kStyles * 3));
@@ -340,7 +340,14 @@ int reconcile(data::Connection &db)
                                 + movedIn.value(k) - movedOut.value(k);
         const qint64 sold = onLines.value(k) + damaged.value(k);
         if (r.value(QStringLiteral("数量")) != QString::number(quantity))
-            differ(QStringLiteral("数量 of stock row ") + r.value(QStringLiteral("id")), r.value(QStringLiteral("数量")), QString::number(quantity));
+            differ(QStringLiteral("数量 of stock row %1 (on lines %2, damaged %3, adjusted %4, in %5, out %6)")
+                       .arg(r.value(QStringLiteral("id")))
+                       .arg(onLines.value(k))
+                       .arg(damaged.value(k))
+                       .arg(adjusted.value(r.value(QStringLiteral("id"))))
+                       .arg(movedIn.value(k))
+                       .arg(movedOut.value(k)),
+                   r.value(QStringLiteral("数量")), QString::number(quantity));
         if (r.value(QStringLiteral("已售")) != QString::number(sold))
             differ(QStringLiteral("已售 of stock row ") + r.value(QStringLiteral("id")), r.value(QStringLiteral("已售")), QString::number(sold));
     }
