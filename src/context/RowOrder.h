@@ -10,7 +10,8 @@
 //   1. the one record the operation is about, locked before any row below: the sold line a
 //      counter return takes a unit of (read with Dialect::lockRowsSql), the return row a
 //      settlement clears (deleted first), the receiving shop's row a transfer looks for or makes
-//      (the transaction lock recordLock() names). No writer locks such a record after a row below.
+//      (the transaction lock recordLock() names), the barcode lock of a purchase or a transfer.
+//      No writer takes such a lock after a row below.
 //   2. stock rows (采购入库), by id ascending: stockRowOrder().
 //   3. ranking rows (销量排行), by style number ascending (one shop and month per operation).
 //   4. the member row (会员管理).

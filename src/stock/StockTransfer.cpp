@@ -101,6 +101,12 @@ TransferResult transferOnce(AppContext &context, qint64 sourceId, qint64 quantit
         return refused(transfertexts::Failed);
     const qint64 receiverId = receiver.rowCount() > 0 ? receiver.integer(QStringLiteral("id")) : 0;
 
+    // The receiving shop may already know the code as another style's. Its lock, like the receiving
+    // row's, comes before the stock rows (context/RowOrder.h): a purchase takes it before its rows.
+    const QString barcodeClash = transferBarcodeRefusal(db, targetShop, s(u"商品条码"), s(u"款号"));
+    if (!barcodeClash.isEmpty())
+        return refused(barcodeClash);
+
     // The source changes only while it holds the units: a sale committed meanwhile on another
     // workstation counts, and one still open is waited for.
     const auto lowerSource = [&]() -> std::optional<QString> {
@@ -150,10 +156,6 @@ TransferResult transferOnce(AppContext &context, qint64 sourceId, qint64 quantit
         if (!db.execute(data::buildInsertSql(dialect, kStockTable, copy)))
             return refused(transfertexts::Failed);
     }
-    // The receiving shop may already know the code as another style's (checked after the rows).
-    const QString barcodeClash = transferBarcodeRefusal(db, targetShop, s(u"商品条码"), s(u"款号"));
-    if (!barcodeClash.isEmpty())
-        return refused(barcodeClash);
     const data::Pairs record{{QStringLiteral("调拨时间"), oplog::logTimeText(day, Clock::now().time())},
                              {QStringLiteral("操作员"), context.currentUserName},
                              {QStringLiteral("调出门店"), context.currentShop},
