@@ -4,6 +4,7 @@
 #include "context/AppContext.h"
 #include "context/OperationLog.h"
 #include "context/Today.h"
+#include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
@@ -20,8 +21,6 @@ const QString kSalesTable = QStringLiteral("销售明细");
 const QString kReturnsTable = QStringLiteral("退货管理");
 const QString kStockTable = QStringLiteral("采购入库");
 const QString kMemberTable = QStringLiteral("会员管理");
-// One return at a time per database: a line is never returned twice from the same reading.
-constexpr qint64 kCounterReturnLock = 0x73686f7072657475; // "shopretu"
 constexpr double kUnit = 1 + 0.0000001;
 
 data::Sql lineOfShop(const AppContext &context, qint64 id)
@@ -57,11 +56,16 @@ SoldLine soldLineOf(const data::RecordSet &rs)
     return line;
 }
 
-ReadStatus readLine(AppContext &context, qint64 id, SoldLine *line)
+// With `lock`, the line stays locked until the transaction ends: a return of it elsewhere waits
+// and then reads what this one left.
+ReadStatus readLine(AppContext &context, qint64 id, SoldLine *line, bool lock = false)
 {
     data::Connection &db = context.connection();
     data::RecordSet rs(db);
-    if (!rs.open(data::buildSelectSql(db.dialect(), kSalesTable, lineOfShop(context, id), true, QString(), false)))
+    data::Sql select = data::buildSelectSql(db.dialect(), kSalesTable, lineOfShop(context, id), true, QString(), false);
+    if (lock)
+        select.text += db.dialect().lockRowsSql();
+    if (!rs.open(select))
         return ReadStatus::Failed;
     if (rs.rowCount() <= 0)
         return ReadStatus::Gone;
@@ -82,6 +86,18 @@ qint64 memberOfLine(AppContext &context, const QString &card, bool *ok)
     if (!*ok || rs.rowCount() <= 0)
         return 0;
     return rs.integer(QStringLiteral("id"));
+}
+
+// Locks the member row until the transaction ends: another return of her sale waits, so that the
+// rest of the sale read next is the one this return changes.
+bool lockMember(AppContext &context, qint64 memberId)
+{
+    data::Connection &db = context.connection();
+    data::Sql select = data::buildSelectSql(db.dialect(), kMemberTable, QStringList{QStringLiteral("id")},
+                                            data::eq(QStringLiteral("id"), memberId), true, QString(), false);
+    select.text += db.dialect().lockRowsSql();
+    data::RecordSet rs(db);
+    return rs.open(select);
 }
 
 // The shop's stock row of the line's item that takes an undamaged unit back: the lowest id.
@@ -214,19 +230,23 @@ ReadStatus readSoldLine(AppContext &context, qint64 id, SoldLine *line)
     return readLine(context, id, line);
 }
 
-ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged)
+namespace {
+
+// One try of the return, in one transaction.
+ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 lineId, bool damaged)
 {
     ReturnResult result;
-    const DateParts today = datingNow(context);
     data::Connection &db = context.connection();
     const data::Dialect &dialect = db.dialect();
 
     data::Transaction tx = db.transaction();
-    if (!tx.isActive() || !db.holdTransactionLock(kCounterReturnLock))
+    if (!tx.isActive())
         return result;
-    // The line as it stands now: another workstation may have returned a unit since the question.
+    // The line as it stands now, and locked: another workstation may have returned a unit since the
+    // question, and none returns one of it until this return ends. Then the stock row, the ranking
+    // row and the member row, in the one order of every writer (context/RowOrder.h).
     SoldLine line;
-    switch (readLine(context, lineId, &line)) {
+    switch (readLine(context, lineId, &line, true)) {
     case ReadStatus::Found: break;
     case ReadStatus::Gone: result.status = ReturnStatus::Gone; return result;
     case ReadStatus::Failed: return result;
@@ -252,9 +272,6 @@ ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged
     if (!oplog::writeLogRow(context, action))
         return result;
 
-    if (!lowerRanking(context, line))
-        return result;
-
     if (!damaged) {
         bool ok = false;
         const qint64 stockId = stockRowOfLine(context, line, &ok);
@@ -268,6 +285,9 @@ ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged
         }
     }
 
+    if (!lowerRanking(context, line))
+        return result;
+
     // The member gets back what the unit used and gives back what it earned.
     if (!line.结付方式.isEmpty() && !line.会员编号.isEmpty()) {
         bool ok = false;
@@ -275,6 +295,8 @@ ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged
         if (!ok)
             return result;
         if (memberId > 0) {
+            if (!lockMember(context, memberId))
+                return result;
             const std::optional<SaleRest> rest = restOfSale(context, line);
             if (!rest)
                 return result;
@@ -312,6 +334,18 @@ ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged
     if (!tx.commit())
         return result;
     result.status = f.partial ? ReturnStatus::Partial : ReturnStatus::Whole;
+    return result;
+}
+
+} // namespace
+
+ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged)
+{
+    const DateParts today = datingNow(context);
+    data::RaceRetry retry(context.connection());
+    ReturnResult result = retry.run([&] { return returnOnce(context, today, lineId, damaged); });
+    if (retry.lost())
+        result.status = ReturnStatus::Contended;
     return result;
 }
 

@@ -63,13 +63,16 @@ enum class ReturnStatus {
     Whole,   // the line is deleted
     Gone,    // the line no longer exists (returned or deleted meanwhile): nothing written
     Failed,  // the database refused a statement: nothing written
+    Contended, // another workstation changed the same goods or member at that moment, at every
+               // try: nothing written (say data::lostRaceText())
 };
 struct ReturnResult {
     ReturnStatus status = ReturnStatus::Failed;
     QString remainingQuantity; // the line's 数量 after a partial return
 };
 
-// Returns one unit of the line; `damaged` is the answer 有损. Today is refreshed first.
+// Returns one unit of the line; `damaged` is the answer 有损. Today is refreshed first. A return
+// that lost a race to another workstation runs again whole (data/RaceRetry.h).
 ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged);
 
 namespace returntexts {

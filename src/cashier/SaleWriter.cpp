@@ -4,8 +4,10 @@
 #include "cashier/CartEditing.h"
 #include "cashier/CheckoutState.h"
 #include "context/AppContext.h"
+#include "context/RowOrder.h"
 #include "context/Today.h"
 #include "data/Pinyin.h"
+#include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/Clock.h"
@@ -164,16 +166,14 @@ private:
                           data::eq(QStringLiteral("所属店铺"), m_context.currentShop));
     }
 
-    // Stock rows are changed in ascending id order, so that two sales never wait for each other
-    // in a circle.
+    // The sale takes its rows in the one order of every writer (context/RowOrder.h): its stock
+    // rows by id ascending here, its ranking rows by style number, then the member row.
     std::optional<SaleFailure> takeStock()
     {
-        QList<int> order(m_lines.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return m_lines.at(a).stockId() < m_lines.at(b).stockId();
-        });
-        for (int i : order) {
+        QList<qint64> stockIds;
+        for (const CartLine &line : m_lines)
+            stockIds << line.stockId();
+        for (int i : roworder::stockRowOrder(stockIds)) {
             const CartLine &line = m_lines.at(i);
             const qint64 q = textToInteger(line.数量);
             data::Sql set(m_dialect.increment(QStringLiteral("数量")), {-q});
@@ -278,8 +278,8 @@ private:
     // One 销量排行 row per shop, month and style number, kept so by the table's unique index: the
     // row is added with a zero count unless it exists (a first sale of the month running at the
     // same time on another workstation waits for that one to finish and then adds nothing), then
-    // counted up by an increment. Style numbers go in sorted order, so two sales never wait for
-    // each other in a circle; the first line of a style gives the new row's texts.
+    // counted up by an increment. Style numbers go in sorted order, after the stock rows and
+    // before the member (context/RowOrder.h); the first line of a style gives the new row's texts.
     std::optional<SaleFailure> countRanking()
     {
         QMap<QString, int> firstLine; // style number -> first line of the cart with it (sorted)
@@ -631,10 +631,17 @@ SaleResult writeSaleUnguarded(AppContext &context, Cart &cart, const SplitPaymen
         amounts << line.金额;
     const QList<SplitPayment> splits = spreadSplit(split, amounts);
 
-    SaleTransaction sale(context, lines, splits, member, textToNumber(payable), result.receiptNo,
-                         result.saleDate, result.saleTime);
-    sale.setHeldOrder(cart.heldOrder);
-    if (const auto failure = sale.run()) {
+    // A sale that lost a race to another workstation runs again whole, from its reads.
+    std::optional<SaleTransaction> sale;
+    data::RaceRetry retry(context.connection());
+    if (auto failure = retry.run([&] {
+            sale.emplace(context, lines, splits, member, textToNumber(payable), result.receiptNo, result.saleDate,
+                         result.saleTime);
+            sale->setHeldOrder(cart.heldOrder);
+            return sale->run();
+        })) {
+        if (retry.lost())
+            failure = SaleFailure{SaleStatus::Failed, QStringLiteral("本单没有保存：") + data::lostRaceText()};
         result.status = failure->status;
         result.message = failure->message;
         programlog::write(QStringLiteral("sale not written: ") + failure->message);
@@ -647,7 +654,7 @@ SaleResult writeSaleUnguarded(AppContext &context, Cart &cart, const SplitPaymen
     // After the commit: the alarm questions, line by line in the order of the cart.
     const ShopSettings &shop = context.shopSettings;
     for (int i = 0; i < lines.size(); ++i) {
-        const SoldRow &row = sale.soldRows().at(i);
+        const SoldRow &row = sale->soldRows().at(i);
         const QStringList questions = stockAlarmQuestions(lines.at(i).商品名称, row.rest, row.开关, row.上限,
                                                           row.下限, shop.报警开关, shop.上限报警, shop.下限报警);
         for (const QString &question : questions) {

@@ -275,8 +275,10 @@ bool Connection::ready(const QString &what)
     return false;
 }
 
-QString Connection::statementError(const QSqlError &error) const
+QString Connection::statementError(const QSqlError &error)
 {
+    if (dialect().lostRace(error))
+        ++m_racesLost;
     const QString text = errorText(error);
     if (m_reopenable && !live())
         return QStringLiteral("与数据库服务器的连接已断开，本次操作没有完成，请重试（") + text + QStringLiteral("）");

@@ -76,6 +76,11 @@ public:
     // outside a transaction or when the statement failed.
     bool holdTransactionLock(qint64 key);
 
+    // How many statements of this connection failed because another transaction needed the same
+    // rows at that moment (Dialect::lostRace): a deadlock's victim, a serialization failure, a busy
+    // SQLite file. RaceRetry compares it before and after an operation.
+    qint64 racesLost() const { return m_racesLost; }
+
     QSqlDatabase database() const;
     QString connectionName() const { return m_name; }
 
@@ -116,8 +121,9 @@ private:
     // again first; otherwise (and when the reopen fails) the failure is recorded against what.
     bool ready(const QString &what);
     // The text of a statement's failure: the database's own, or, when the connection turned out
-    // lost, that said in Chinese with the database's text as the reason.
-    QString statementError(const QSqlError &error) const;
+    // lost, that said in Chinese with the database's text as the reason. Every failure passes
+    // here, so a lost race is counted here too.
+    QString statementError(const QSqlError &error);
     // Runs sql on a (cached) prepared statement; logs and records a failure. Returns the statement
     // (its query active on success) or null when it could not run.
     Statement *run(const Sql &sql);
@@ -140,6 +146,7 @@ private:
     QString m_lastError;
     int m_rowsAffected = -1;
     int m_transactionDepth = 0;
+    qint64 m_racesLost = 0;
     bool m_rollbackOnly = false;
     QHash<QString, std::shared_ptr<Statement>> m_statements; // prepared statements by text
     std::shared_ptr<Statement> m_direct;                    // the last statement without values

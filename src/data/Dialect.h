@@ -2,6 +2,7 @@
 // Everything that differs between the embedded SQLite file and the PostgreSQL server lives
 // in one dialect object per backend. Add a new backend difference here, never in a caller.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +78,15 @@ public:
     // by a write then runs on one workstation at a time. "" where the write transaction already
     // holds the whole database (SQLite's BEGIN IMMEDIATE).
     virtual QString transactionLockSql() const = 0;
+    // What a SELECT ends with to lock the rows it reads until its transaction ends, so that the
+    // rows read are the ones written: " FOR UPDATE" on PostgreSQL; "" on SQLite, whose write
+    // transaction already holds the whole database.
+    virtual QString lockRowsSql() const = 0;
+    // Whether a statement failed only because another transaction needed the same rows at that
+    // moment: chosen as a deadlock's victim (40P01) or a serialization failure (40001) on
+    // PostgreSQL, a busy or locked database on SQLite. Nothing of the transaction is kept then, and
+    // the whole operation can run again from its reads (see RaceRetry).
+    virtual bool lostRace(const QSqlError &error) const = 0;
     // Whether an open connection is known to be lost (the server ended it, or went away): asked
     // before each statement without waiting for the server. Never on SQLite, whose file stays.
     virtual bool connectionLost(const QSqlDatabase &db) const = 0;

@@ -5,6 +5,7 @@
 #include "data/RowBatch.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -140,6 +141,18 @@ QString PostgresDialect::beginTransactionSql() const
 QString PostgresDialect::transactionLockSql() const
 {
     return QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS bigint))");
+}
+
+QString PostgresDialect::lockRowsSql() const
+{
+    return QStringLiteral(" FOR UPDATE");
+}
+
+bool PostgresDialect::lostRace(const QSqlError &error) const
+{
+    // Qt's driver gives the statement's SQLSTATE as the native code.
+    const QString state = error.nativeErrorCode();
+    return state == QLatin1String("40P01") || state == QLatin1String("40001");
 }
 
 bool PostgresDialect::connectionLost(const QSqlDatabase &db) const

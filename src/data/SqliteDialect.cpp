@@ -81,6 +81,20 @@ QString SqliteDialect::transactionLockSql() const
     return QString(); // BEGIN IMMEDIATE already holds the file's write lock
 }
 
+QString SqliteDialect::lockRowsSql() const
+{
+    return QString(); // BEGIN IMMEDIATE already holds the file's write lock
+}
+
+bool SqliteDialect::lostRace(const QSqlError &error) const
+{
+    // Qt's driver gives SQLite's result code as the native code: SQLITE_BUSY (5) or
+    // SQLITE_LOCKED (6), or an extended code of either.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
+}
+
 bool SqliteDialect::connectionLost(const QSqlDatabase &) const
 {
     return false;

@@ -18,6 +18,8 @@ public:
     QString inStockCondition() const override;
     QString beginTransactionSql() const override;
     QString transactionLockSql() const override;
+    QString lockRowsSql() const override;
+    bool lostRace(const QSqlError &error) const override;
     bool connectionLost(const QSqlDatabase &db) const override;
     Sql appendRowsSql(const QString &table, const QStringList &columns, const QStringList &values,
                       bool returningIds) const override;

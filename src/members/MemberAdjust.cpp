@@ -4,6 +4,7 @@
 #include "context/OperationLog.h"
 #include "context/Rights.h"
 #include "context/Today.h"
+#include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
@@ -55,9 +56,8 @@ AdjustmentHistory readHistory(AppContext &context, const data::Sql &where, bool 
     return history;
 }
 
-} // namespace
-
-AdjustResult adjustMemberPoints(AppContext &context, const QString &memberId, const PointsAdjustmentForm &typed)
+// One try of the adjustment, in one transaction.
+AdjustResult adjustOnce(AppContext &context, const QString &memberId, const PointsAdjustmentForm &typed)
 {
     AdjustResult result;
     if (!rights::hasRight(context, kRight)) {
@@ -170,6 +170,18 @@ AdjustResult adjustMemberPoints(AppContext &context, const QString &memberId, co
     result.done = true;
     result.points = points;
     result.storedValue = storedValue;
+    return result;
+}
+
+} // namespace
+
+AdjustResult adjustMemberPoints(AppContext &context, const QString &memberId, const PointsAdjustmentForm &typed)
+{
+    // An adjustment that lost a race to another workstation runs again whole, from its reads.
+    data::RaceRetry retry(context.connection());
+    AdjustResult result = retry.run([&] { return adjustOnce(context, memberId, typed); });
+    if (retry.lost())
+        result.message = data::lostRaceText();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "context/AppContext.h"
 #include "context/OperationLog.h"
 #include "context/Rights.h"
+#include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/MessageSeam.h"
@@ -89,19 +90,25 @@ QString settleLogText(const ReturnRecord &record)
                QStringLiteral("  "));
 }
 
-SettleOutcome settleReturnRecord(AppContext &context, const ReturnRecord &record, bool restock)
-{
-    const std::optional<qint64> id = data::idOf(record.id);
-    if (!id)
-        return SettleOutcome::Gone;
-    const bool damaged = isDamaged(record);
-    restock = restock && damaged;
+namespace {
 
+// One try of the settling, in one transaction.
+SettleOutcome settleOnce(AppContext &context, const ReturnRecord &record, qint64 id, bool restock)
+{
     data::Connection &db = context.connection();
     const data::Dialect &dialect = db.dialect();
     data::Transaction tx = db.transaction();
     if (!tx.isActive())
         return SettleOutcome::Failed;
+
+    // The return row first (context/RowOrder.h): settled meanwhile on another workstation, it is
+    // gone and nothing is written, so the unit never goes into stock twice.
+    data::Sql remove(QStringLiteral("DELETE FROM ") + dialect.quoteTable(kReturnsTable) + QStringLiteral(" WHERE "));
+    remove += rowOfShop(context, id);
+    if (!db.execute(remove))
+        return SettleOutcome::Failed;
+    if (db.numRowsAffected() != 1)
+        return SettleOutcome::Gone;
 
     if (restock) {
         data::Sql match = data::eq(QStringLiteral("所属店铺"), context.currentShop);
@@ -123,19 +130,24 @@ SettleOutcome settleReturnRecord(AppContext &context, const ReturnRecord &record
 
     if (!oplog::writeLogRow(context, settleLogText(record)))
         return SettleOutcome::Failed;
-
-    data::Sql remove(QStringLiteral("DELETE FROM ") + dialect.quoteTable(kReturnsTable) + QStringLiteral(" WHERE "));
-    remove += rowOfShop(context, *id);
-    if (!db.execute(remove))
-        return SettleOutcome::Failed;
-    // Settled meanwhile on another workstation: the unit must not go into stock twice.
-    if (db.numRowsAffected() != 1)
-        return SettleOutcome::Gone;
     if (!tx.commit())
         return SettleOutcome::Failed;
     if (restock)
         return SettleOutcome::Restocked;
-    return damaged ? SettleOutcome::DeletedDamaged : SettleOutcome::DeletedUndamaged;
+    return isDamaged(record) ? SettleOutcome::DeletedDamaged : SettleOutcome::DeletedUndamaged;
+}
+
+} // namespace
+
+SettleOutcome settleReturnRecord(AppContext &context, const ReturnRecord &record, bool restock)
+{
+    const std::optional<qint64> id = data::idOf(record.id);
+    if (!id)
+        return SettleOutcome::Gone;
+    // A settling that lost a race to another workstation runs again whole.
+    data::RaceRetry retry(context.connection());
+    const SettleOutcome outcome = retry.run([&] { return settleOnce(context, record, *id, restock && isDamaged(record)); });
+    return retry.lost() ? SettleOutcome::Contended : outcome;
 }
 
 QString settleMessage(SettleOutcome outcome)
@@ -147,6 +159,7 @@ QString settleMessage(SettleOutcome outcome)
     case SettleOutcome::DeletedUndamaged: return DeletedUndamaged;
     case SettleOutcome::NoStockRow: return NoStockRow;
     case SettleOutcome::Gone: return Gone;
+    case SettleOutcome::Contended: return data::lostRaceText();
     case SettleOutcome::Failed: break;
     }
     return Failed;

@@ -74,10 +74,12 @@ enum class SettleOutcome {
     NoStockRow,       // damaged, into stock: no stock row matches; nothing written
     Gone,             // the row is no longer there (settled elsewhere); nothing written
     Failed,           // the database refused a statement; nothing written
+    Contended,        // another workstation changed the same rows at that moment, at every try;
+                      // nothing written
 };
-// Settles the row in one transaction: with `restock` (damaged rows only) the shop's lowest-id
-// stock row of the same 款号, 颜色, 尺码 and 供货来源 gets one unit more in 数量 (已售 stays),
-// then the log row and the deletion of the return row.
+// Settles the row in one transaction: the deletion of the return row, then with `restock`
+// (damaged rows only) the shop's lowest-id stock row of the same 款号, 颜色, 尺码 and 供货来源 gets
+// one unit more in 数量 (已售 stays), then the log row. One that lost a race runs again whole.
 SettleOutcome settleReturnRecord(AppContext &context, const ReturnRecord &record, bool restock);
 // The message after settling.
 QString settleMessage(SettleOutcome outcome);

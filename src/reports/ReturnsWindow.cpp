@@ -171,7 +171,8 @@ void ReturnsWindow::resolveReturnRecord()
                          && MessageSeam::question(this, returnrecordtexts::SettleTitle, returnrecordtexts::SettleQuestion);
     const SettleOutcome outcome = settleReturnRecord(m_context, record, restock);
     // Every row again, whatever the filter showed; the filter button keeps its caption.
-    if (outcome != SettleOutcome::NoStockRow && outcome != SettleOutcome::Failed)
+    if (outcome != SettleOutcome::NoStockRow && outcome != SettleOutcome::Failed
+        && outcome != SettleOutcome::Contended)
         relist(returnRecordsSql(m_context, ReturnFilter::All));
     MessageSeam::message(this, QString(), settleMessage(outcome));
 }

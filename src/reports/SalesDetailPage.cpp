@@ -5,6 +5,7 @@
 #include "context/OperationLog.h"
 #include "context/Rights.h"
 #include "context/Today.h"
+#include "data/RaceRetry.h"
 #include "data/SqlBuilder.h"
 #include "lists/ExcelExport.h"
 #include "lists/ReportList.h"
@@ -230,6 +231,9 @@ void SalesDetailPage::returnSoldItem()
         break;
     case ReturnStatus::Failed:
         MessageSeam::message(this, QString(), returntexts::Failed);
+        break;
+    case ReturnStatus::Contended:
+        MessageSeam::message(this, QString(), data::lostRaceText());
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "context/OperationLog.h"
 #include "context/Rights.h"
 #include "context/Today.h"
+#include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "lists/ReportList.h"
@@ -59,9 +60,8 @@ void showPurchaseTotals(ReportList *purchaseList)
         purchaseList->setCellText(totalsRow, c, totals.at(c));
 }
 
-} // namespace
-
-StockAdjustResult applyStockAdjust(AppContext &context, qint64 rowId, const StockAdjustValues &values)
+// One try of the adjustment, in one transaction.
+StockAdjustResult adjustOnce(AppContext &context, qint64 rowId, const StockAdjustValues &values)
 {
     StockAdjustResult result;
     const std::optional<QString> change = parseChange(values.数量);
@@ -140,6 +140,18 @@ StockAdjustResult applyStockAdjust(AppContext &context, qint64 rowId, const Stoc
     result.tagPrice = *tag;
     result.discount = *discount;
     result.special = values.特价;
+    return result;
+}
+
+} // namespace
+
+StockAdjustResult applyStockAdjust(AppContext &context, qint64 rowId, const StockAdjustValues &values)
+{
+    // An adjustment that lost a race to another workstation runs again whole, from its reads.
+    data::RaceRetry retry(context.connection());
+    StockAdjustResult result = retry.run([&] { return adjustOnce(context, rowId, values); });
+    if (retry.lost())
+        result.message = data::lostRaceText();
     return result;
 }
 

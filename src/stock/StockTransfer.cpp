@@ -3,7 +3,9 @@
 #include "context/AppContext.h"
 #include "context/OperationLog.h"
 #include "context/Rights.h"
+#include "context/RowOrder.h"
 #include "context/Today.h"
+#include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "lists/ReportList.h"
@@ -28,8 +30,14 @@ namespace stock {
 
 namespace {
 
-// One transfer at a time: the receiving shop's row is looked for and made under this lock.
-constexpr qint64 kTransferLock = 0x73686f707472616e; // "shoptran"
+// The transaction lock of the receiving shop's row of one item: two transfers of the item to the
+// shop look for that row, or make it, one after the other; other items and shops go on. It is the
+// transfer's first lock (context/RowOrder.h).
+qint64 receivingRowLock(const QString &shop, const QString &supplier, const QString &styleNo, const QString &colour,
+                        const QString &size)
+{
+    return roworder::recordLock("transfer-receiver", {shop, supplier, styleNo, colour, size});
+}
 
 std::optional<qint64> positiveWhole(const QString &typed)
 {
@@ -54,25 +62,21 @@ QStringList transferTargetShops(AppContext &context)
     return shops;
 }
 
-TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const QString &typedQuantity,
-                                   const QString &targetShop)
+namespace {
+
+// One try of the transfer, in one transaction.
+TransferResult transferOnce(AppContext &context, qint64 sourceId, qint64 quantity, const QString &targetShop,
+                            const QString &day)
 {
     TransferResult result;
     const auto refused = [&result](const QString &message) {
         result.message = message;
         return result;
     };
-    const std::optional<qint64> quantity = positiveWhole(typedQuantity);
-    if (!quantity)
-        return refused(transfertexts::NotWhole);
-    if (targetShop.isEmpty() || !transferTargetShops(context).contains(targetShop))
-        return refused(transfertexts::NoShop);
-
-    const QString day = datingNow(context).dateText();
     data::Connection &db = context.connection();
     const data::Dialect &dialect = db.dialect();
     data::Transaction tx = db.transaction();
-    if (!tx.isActive() || !db.holdTransactionLock(kTransferLock))
+    if (!tx.isActive())
         return refused(transfertexts::Failed);
     const data::Sql bySource = data::both(data::eq(QStringLiteral("id"), sourceId),
                                           data::eq(QStringLiteral("所属店铺"), context.currentShop));
@@ -82,29 +86,67 @@ TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const Q
     if (source.rowCount() <= 0)
         return refused(transfertexts::RowGone);
     const auto s = [&source](const char16_t *column) { return source.text(QString::fromUtf16(column)); };
-    // The stock as stored now: units sold since the list was filled count.
-    if (*quantity > textToInteger(s(u"数量")))
+    // The stock as stored now: units sold since the list was filled count. The statement that
+    // lowers it checks again, for a sale that is not committed yet.
+    if (quantity > textToInteger(s(u"数量")))
         return refused(transfertexts::TooMany);
 
+    if (!db.holdTransactionLock(receivingRowLock(targetShop, s(u"供货来源"), s(u"款号"), s(u"颜色"), s(u"尺码"))))
+        return refused(transfertexts::Failed);
     data::Sql match = data::eq(QStringLiteral("所属店铺"), targetShop);
     for (const char16_t *column : {u"供货来源", u"款号", u"颜色", u"尺码"})
         match = data::both(match, data::eq(QString::fromUtf16(column), s(column)));
     data::RecordSet receiver(db);
     if (!receiver.open(data::buildSelectSql(dialect, kStockTable, match, true, QStringLiteral("id ASC"), true)))
         return refused(transfertexts::Failed);
-    if (receiver.rowCount() > 0) {
-        data::Sql set(dialect.increment(QStringLiteral("数量")), {*quantity});
+    const qint64 receiverId = receiver.rowCount() > 0 ? receiver.integer(QStringLiteral("id")) : 0;
+
+    // The receiving shop may already know the code as another style's. Its lock, like the receiving
+    // row's, comes before the stock rows (context/RowOrder.h): a purchase takes it before its rows.
+    const QString barcodeClash = transferBarcodeRefusal(db, targetShop, s(u"商品条码"), s(u"款号"));
+    if (!barcodeClash.isEmpty())
+        return refused(barcodeClash);
+
+    // The source changes only while it holds the units: a sale committed meanwhile on another
+    // workstation counts, and one still open is waited for.
+    const auto lowerSource = [&]() -> std::optional<QString> {
+        const data::Sql lower(dialect.increment(QStringLiteral("数量")), {-quantity});
+        const data::Sql holding =
+            data::both(bySource, data::Sql(dialect.asNumber(QStringLiteral("数量")) + QStringLiteral(" >= ?"), {quantity}));
+        if (!db.execute(data::buildUpdateSql(dialect, kStockTable, lower, holding, true)))
+            return transfertexts::Failed;
+        if (db.numRowsAffected() == 1)
+            return std::nullopt;
+        data::RecordSet now(db);
+        if (!now.open(data::buildSelectSql(dialect, kStockTable, bySource, true, QString(), false)))
+            return transfertexts::Failed;
+        return now.rowCount() > 0 ? transfertexts::TooMany : transfertexts::RowGone;
+    };
+    const auto raiseReceiver = [&]() -> std::optional<QString> {
+        data::Sql set(dialect.increment(QStringLiteral("数量")), {quantity});
         set += data::Sql(QStringLiteral(",零库存='1'"));
-        if (!db.execute(data::buildUpdateSql(dialect, kStockTable, set,
-                                             data::eq(QStringLiteral("id"), receiver.integer(QStringLiteral("id"))), true)))
-            return refused(transfertexts::Failed);
-    } else {
+        if (!db.execute(data::buildUpdateSql(dialect, kStockTable, set, data::eq(QStringLiteral("id"), receiverId), true))
+            || db.numRowsAffected() != 1)
+            return transfertexts::Failed;
+        return std::nullopt;
+    };
+    // Both stock rows by id ascending (context/RowOrder.h); a new receiving row is no one else's yet.
+    if (receiverId > 0 && receiverId < sourceId) {
+        if (const auto failure = raiseReceiver())
+            return refused(*failure);
+    }
+    if (const auto failure = lowerSource())
+        return refused(*failure);
+    if (receiverId > sourceId) {
+        if (const auto failure = raiseReceiver())
+            return refused(*failure);
+    } else if (receiverId == 0) {
         const data::Pairs copy{{QStringLiteral("已售"), QStringLiteral("0")},   {QStringLiteral("类别"), s(u"类别")},
                                {QStringLiteral("款号"), s(u"款号")},           {QStringLiteral("名称"), s(u"名称")},
                                {QStringLiteral("颜色"), s(u"颜色")},           {QStringLiteral("尺码"), s(u"尺码")},
                                {QStringLiteral("商品条码"), s(u"商品条码")},   {QStringLiteral("供货来源"), s(u"供货来源")},
                                {QStringLiteral("进货价"), s(u"进货价")},       {QStringLiteral("吊牌价"), s(u"吊牌价")},
-                               {QStringLiteral("数量"), QString::number(*quantity)},
+                               {QStringLiteral("数量"), QString::number(quantity)},
                                {QStringLiteral("入库日期"), s(u"入库日期")},   {QStringLiteral("入库人"), s(u"入库人")},
                                {QStringLiteral("所属店铺"), targetShop},
                                {QStringLiteral("拼音检索"), searchKeyOf(s(u"名称"))},
@@ -114,10 +156,6 @@ TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const Q
         if (!db.execute(data::buildInsertSql(dialect, kStockTable, copy)))
             return refused(transfertexts::Failed);
     }
-    // The receiving shop may already know the code as another style's (checked after the rows).
-    const QString barcodeClash = transferBarcodeRefusal(db, targetShop, s(u"商品条码"), s(u"款号"));
-    if (!barcodeClash.isEmpty())
-        return refused(barcodeClash);
     const data::Pairs record{{QStringLiteral("调拨时间"), oplog::logTimeText(day, Clock::now().time())},
                              {QStringLiteral("操作员"), context.currentUserName},
                              {QStringLiteral("调出门店"), context.currentShop},
@@ -128,13 +166,10 @@ TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const Q
                              {QStringLiteral("颜色"), s(u"颜色")},
                              {QStringLiteral("尺码"), s(u"尺码")},
                              {QStringLiteral("单位"), s(u"单位")},
-                             {QStringLiteral("数量"), QString::number(*quantity)},
+                             {QStringLiteral("数量"), QString::number(quantity)},
                              {QStringLiteral("成本价"), s(u"进货价")},
                              {QStringLiteral("所属店铺"), context.currentShop}};
     if (!db.execute(data::buildInsertSql(dialect, QStringLiteral("调拨记录"), record)))
-        return refused(transfertexts::Failed);
-    const data::Sql lower(dialect.increment(QStringLiteral("数量")), {-*quantity});
-    if (!db.execute(data::buildUpdateSql(dialect, kStockTable, lower, bySource, true)) || db.numRowsAffected() != 1)
         return refused(transfertexts::Failed);
     if (!source.open(data::buildSelectSql(dialect, kStockTable, bySource, true, QString(), false)) || source.rowCount() <= 0)
         return refused(transfertexts::Failed);
@@ -143,6 +178,30 @@ TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const Q
         return refused(transfertexts::Failed);
     result.ok = true;
     result.sourceQuantity = left;
+    return result;
+}
+
+} // namespace
+
+TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const QString &typedQuantity,
+                                   const QString &targetShop)
+{
+    TransferResult result;
+    const std::optional<qint64> quantity = positiveWhole(typedQuantity);
+    if (!quantity) {
+        result.message = transfertexts::NotWhole;
+        return result;
+    }
+    if (targetShop.isEmpty() || !transferTargetShops(context).contains(targetShop)) {
+        result.message = transfertexts::NoShop;
+        return result;
+    }
+    const QString day = datingNow(context).dateText();
+    // A transfer that lost a race to another workstation runs again whole, from its reads.
+    data::RaceRetry retry(context.connection());
+    result = retry.run([&] { return transferOnce(context, sourceId, *quantity, targetShop, day); });
+    if (retry.lost())
+        result.message = data::lostRaceText();
     return result;
 }
 

@@ -2,7 +2,9 @@
 // Handing stock of one row to another shop of the database: onto the receiving shop's oldest row
 // of the same supplier, style, colour and size (shown again if it was hidden), or onto a copy of
 // the row; the source row lowered and the transfer recorded (调拨记录). One transaction: the
-// quantity is checked against the stored stock inside it and moved by increments.
+// statement that lowers the source changes it only while it holds the units (a sale at another
+// workstation counts, committed or not yet), and the units move by increments. A transfer that lost
+// a race to another workstation runs again whole.
 #include <QDialog>
 #include <QString>
 #include <QStringList>

@@ -193,8 +193,10 @@ bool TestDatabase::openAnother(data::Connection &other) const
 int TestDatabase::waitingForLocks(data::Connection &connection)
 {
     data::RecordSet rs(connection);
-    if (!rs.open(data::Sql(QStringLiteral("SELECT COUNT(*) AS n FROM pg_locks WHERE NOT granted "
-                                          "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))))
+    // A wait for a row another transaction changed is a wait for that transaction's id, a lock of
+    // no database in pg_locks: the sessions of the database say what they wait for.
+    if (!rs.open(data::Sql(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND wait_event_type = 'Lock'"))))
         return -1;
     return int(rs.integer(QStringLiteral("n")));
 }
