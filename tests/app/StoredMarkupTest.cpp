@@ -29,7 +29,8 @@ class StoredMarkup : public MountedShopTest
 
 TEST_F(StoredMarkup, ANoticeAndAShopNameShowAsTheirText)
 {
-    const QString shop = QStringLiteral("<b><font color=red>东店</font></b>");
+    // Short enough to be shown whole in the title and the status bar.
+    const QString shop = QStringLiteral("<b><i>东店</i></b>");
     const QString notice = QStringLiteral("<h1>清仓</h1><table bgcolor=red><tr><td>全场一折</td></tr></table>");
     data::Connection &c = context.connection();
     ASSERT_TRUE(c.execute(data::buildInsertSql(c.dialect(), QStringLiteral("通告管理"),
