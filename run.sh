@@ -10,7 +10,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHOPDESK_TEST
 ninja -C "$build" shopdesk
 
 home=${SHOPDESK_HOME:-$root/var}
-mkdir -p "$home/backup" "$home/LOGO"
+mkdir -p "$home/LOGO"
+# Backups hold every shop's data and accounts: the folder is the program's user's alone.
+mkdir -p -m 700 "$home/backup"
 # The embedded database and the settings file are made only when missing: a user's data is never overwritten.
 if [ ! -e "$home/qi.db" ]; then
   sqlite3 "$home/qi.db" < "$root/db/sqlite.sql"

@@ -326,11 +326,53 @@ AdminResult saveStockLowerAlarm(AppContext &context, const QString &text)
     return saveStockBound(context, QStringLiteral("下限报警"), QStringLiteral("库存下限"), text);
 }
 
+QString sharedCardsWarning(AppContext &context)
+{
+    data::Connection &connection = context.connection();
+    const QString members = connection.dialect().quoteTable(QStringLiteral("会员管理"));
+    // Every shop's members: a shop that shares finds the cards of all of them.
+    data::RecordSet rs(connection);
+    if (!rs.open(data::Sql(QStringLiteral("SELECT DISTINCT 会员卡号, 所属店铺 FROM ") + members
+                           + QStringLiteral(" WHERE 会员卡号 IN (SELECT 会员卡号 FROM ") + members
+                           + QStringLiteral(" WHERE 会员卡号<>? GROUP BY 会员卡号 HAVING COUNT(DISTINCT 所属店铺) > 1)"
+                                            " ORDER BY 会员卡号, 所属店铺"),
+                           {QString()})))
+        return QStringLiteral("会员共享已开启，但没能检查各店铺的会员卡号是否重复，请检查数据库连接后重新勾选一次！");
+    QStringList cards;
+    QString card;
+    QStringList shops;
+    const auto flush = [&] {
+        if (!shops.isEmpty())
+            cards << card + QStringLiteral("（") + shops.join(QStringLiteral("、")) + QStringLiteral("）");
+        shops.clear();
+    };
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
+        const QString next = rs.text(QStringLiteral("会员卡号"));
+        if (next != card)
+            flush();
+        card = next;
+        shops << rs.text(QStringLiteral("所属店铺"));
+    }
+    flush();
+    if (cards.isEmpty())
+        return QString();
+    constexpr int shown = 20;
+    QString list = cards.mid(0, shown).join(QStringLiteral("\r\n"));
+    if (cards.size() > shown)
+        list += QStringLiteral("\r\n……共 %1 个卡号").arg(cards.size());
+    return QStringLiteral("会员共享已开启。以下会员卡号在不止一个店铺都有会员，收银和退货时优先找本店的会员，"
+                          "其它店铺的同号会员在本店无法使用：\r\n")
+           + list + QStringLiteral("\r\n请到会员管理中为这些会员改用各不相同的卡号。");
+}
+
 AdminResult setMemberSharing(AppContext &context, bool on)
 {
     if (!maySetUp(context))
         return noSettingsRight();
-    return writeShopRow(context, {{QStringLiteral("会员共享"), flag(on)}});
+    AdminResult result = writeShopRow(context, {{QStringLiteral("会员共享"), flag(on)}});
+    if (result.done && on)
+        result.message = sharedCardsWarning(context);
+    return result;
 }
 
 AdminResult setBirthdayReminder(AppContext &context, bool on)

@@ -57,7 +57,11 @@ AdminResult saveStockUpperAlarm(AppContext &context, const QString &text);
 AdminResult saveStockLowerAlarm(AppContext &context, const QString &text);
 bool isWholeNumberOrEmpty(const QString &text);
 
+// 会员共享. Turned on, the message lists the cards held by members of more than one shop, with
+// their shops ("" when there are none).
 AdminResult setMemberSharing(AppContext &context, bool on);
+// The warning that lists those cards, "" when no card is held in two shops; a failed read says so.
+QString sharedCardsWarning(AppContext &context);
 AdminResult setBirthdayReminder(AppContext &context, bool on);
 AdminResult setAutoPromotion(AppContext &context, bool on);
 AdminResult setStockAlarm(AppContext &context, bool on);

@@ -1,6 +1,7 @@
 #include "cashier/CounterReturn.h"
 
 #include "cashier/LinePrice.h"
+#include "cashier/MemberCard.h"
 #include "context/AppContext.h"
 #include "context/OperationLog.h"
 #include "context/Today.h"
@@ -73,19 +74,25 @@ ReadStatus readLine(AppContext &context, qint64 id, SoldLine *line, bool lock = 
     return ReadStatus::Found;
 }
 
-// The member the line was sold to: of this shop, of any shop while members are shared; the oldest
-// row carrying the card. 0 when none (or the lookup failed: *ok false).
-qint64 memberOfLine(AppContext &context, const QString &card, bool *ok)
+// The member the line's sale charged. The line keeps her card, not her row, and the sharing setting
+// may have changed since the sale: the card is looked for among the selling shop's own members
+// first, then among every shop's. Found: one member of the shop, or the one member of another
+// shop; Unknown: no member holds the card, or several other shops' members do.
+// *members: the rows carrying the card.
+enum class LineMember { Found, Unknown, Failed };
+LineMember memberOfLine(AppContext &context, const QString &card, qint64 *memberId, int *members)
 {
     data::Connection &db = context.connection();
-    data::Sql where = data::eq(QStringLiteral("会员卡号"), card);
-    if (!isFlagOn(context.shopSettings.会员共享))
-        where = data::both(where, data::eq(QStringLiteral("所属店铺"), context.currentShop));
     data::RecordSet rs(db);
-    *ok = rs.open(data::buildSelectSql(db.dialect(), kMemberTable, where, true, QStringLiteral("id ASC"), true));
-    if (!*ok || rs.rowCount() <= 0)
-        return 0;
-    return rs.integer(QStringLiteral("id"));
+    if (!rs.open(membersWithCardSql(db.dialect(), card, context.currentShop, true)))
+        return LineMember::Failed;
+    *members = rs.rowCount();
+    if (*members <= 0)
+        return LineMember::Unknown;
+    if (*members > 1 && rs.text(QStringLiteral("所属店铺")) != context.currentShop)
+        return LineMember::Unknown;
+    *memberId = rs.integer(QStringLiteral("id"));
+    return LineMember::Found;
 }
 
 // Locks the member row until the transaction ends: another return of her sale waits, so that the
@@ -225,6 +232,19 @@ QString returnQuestionText(const SoldLine &line, const ReturnFigures &figures)
            + QStringLiteral("】\r\n注：每次退款数量为 [1]\r\n消费的预存和积分系统自动归还！");
 }
 
+QString memberUnknownText(const QString &card, int members, const ReturnFigures &figures, const MemberGiveBack &back)
+{
+    const QString who = members <= 0
+                            ? QStringLiteral("】在各店铺都找不到会员")
+                            : QStringLiteral("】有 %1 位其它店铺的会员都在用，无法确定是哪一位付的款").arg(members);
+    return QStringLiteral("这件商品的会员卡号【") + card + who + QStringLiteral("。\r\n继续退货的话，它用掉的储值 ")
+           + numberToText(figures.storedShare) + QStringLiteral(" 元和积分 ") + QString::number(back.pointsBack)
+           + QStringLiteral(" 分（抵扣 ") + numberToText(figures.pointsShare)
+           + QStringLiteral(" 元）不会自动还给会员，它所得的积分 ") + QString::number(back.earned)
+           + QStringLiteral(" 分和消费金额 ") + QString::number(back.earned)
+           + QStringLiteral(" 也不会自动扣回，请到会员管理中手工调整。\r\n是否继续退货？");
+}
+
 ReadStatus readSoldLine(AppContext &context, qint64 id, SoldLine *line)
 {
     return readLine(context, id, line);
@@ -233,7 +253,8 @@ ReadStatus readSoldLine(AppContext &context, qint64 id, SoldLine *line)
 namespace {
 
 // One try of the return, in one transaction.
-ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 lineId, bool damaged)
+ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 lineId, bool damaged,
+                        bool memberUnknownAccepted)
 {
     ReturnResult result;
     data::Connection &db = context.connection();
@@ -290,18 +311,25 @@ ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 line
 
     // The member gets back what the unit used and gives back what it earned.
     if (!line.结付方式.isEmpty() && !line.会员编号.isEmpty()) {
-        bool ok = false;
-        const qint64 memberId = memberOfLine(context, line.会员编号, &ok);
-        if (!ok)
+        qint64 memberId = 0;
+        int members = 0;
+        const LineMember member = memberOfLine(context, line.会员编号, &memberId, &members);
+        if (member == LineMember::Failed)
             return result;
-        if (memberId > 0) {
-            if (!lockMember(context, memberId))
-                return result;
-            const std::optional<SaleRest> rest = restOfSale(context, line);
-            if (!rest)
-                return result;
-            const MemberGiveBack back = memberGiveBack(rest->amount, f.amountShare, rest->pointsMoney, f.pointsShare,
-                                                       textToInteger(context.shopSettings.抵扣值));
+        if (member == LineMember::Found && !lockMember(context, memberId))
+            return result;
+        const std::optional<SaleRest> rest = restOfSale(context, line);
+        if (!rest)
+            return result;
+        const MemberGiveBack back = memberGiveBack(rest->amount, f.amountShare, rest->pointsMoney, f.pointsShare,
+                                                   textToInteger(context.shopSettings.抵扣值));
+        if (member == LineMember::Unknown && !memberUnknownAccepted) {
+            // Nothing is written: the cashier is asked first.
+            result.status = ReturnStatus::MemberUnknown;
+            result.memberQuestion = memberUnknownText(line.会员编号, members, f, back);
+            return result;
+        }
+        if (member == LineMember::Found) {
             data::Sql set(dialect.incrementDecimal(QStringLiteral("积分")), {back.pointsBack - back.earned});
             set += data::Sql(QStringLiteral(",最近消费=?"), {today.dateText()});
             set += data::Sql(QStringLiteral(",") + dialect.increment(QStringLiteral("消费金额")), {-back.earned});
@@ -339,11 +367,12 @@ ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 line
 
 } // namespace
 
-ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged)
+ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged, bool memberUnknownAccepted)
 {
     const DateParts today = datingNow(context);
     data::RaceRetry retry(context.connection());
-    ReturnResult result = retry.run([&] { return returnOnce(context, today, lineId, damaged); });
+    ReturnResult result =
+        retry.run([&] { return returnOnce(context, today, lineId, damaged, memberUnknownAccepted); });
     if (retry.lost())
         result.status = ReturnStatus::Contended;
     return result;

@@ -65,15 +65,28 @@ enum class ReturnStatus {
     Failed,  // the database refused a statement: nothing written
     Contended, // another workstation changed the same goods or member at that moment, at every
                // try: nothing written (say data::lostRaceText())
+    MemberUnknown, // the line's member cannot be told (see below): nothing written, the cashier is asked
 };
 struct ReturnResult {
     ReturnStatus status = ReturnStatus::Failed;
     QString remainingQuantity; // the line's 数量 after a partial return
+    QString memberQuestion;    // MemberUnknown: the question (memberUnknownText)
 };
 
 // Returns one unit of the line; `damaged` is the answer 有损. Today is refreshed first. A return
 // that lost a race to another workstation runs again whole (data/RaceRetry.h).
-ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged);
+// The member who gets back what the unit used is looked for by the line's card among the line's
+// shop's members first, then among every shop's, whatever the sharing setting is now. When no
+// member holds the card, or only several other shops' members do, the return writes nothing and
+// says MemberUnknown, unless `memberUnknownAccepted` (the cashier answered Yes to the question):
+// then it returns the unit and changes no member.
+ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged, bool memberUnknownAccepted = false);
+
+// The question before a return whose member cannot be told: the card and why (no member holds it,
+// or `members` other shops' members do), and that the unit's stored value and points (in points and
+// in money) are not given back, nor the points and spending it earned taken back, automatically;
+// Yes goes on.
+QString memberUnknownText(const QString &card, int members, const ReturnFigures &figures, const MemberGiveBack &back);
 
 namespace returntexts {
 inline const QString NothingSelected = QStringLiteral("您还未选择要退货的单据！");
@@ -85,6 +98,7 @@ inline const QString PartialDone = QStringLiteral("退货已完成，销售明�
 inline const QString WholeDone = QStringLiteral("退货已完成，销售明细已删除该条记录");
 inline const QString LineGone = QStringLiteral("这条销售记录已不存在（可能已在别处退货或删除），没有退货。请刷新列表后再试！");
 inline const QString Failed = QStringLiteral("退货没有完成，没有写入任何数据，请检查数据库连接后重试！");
+inline const QString MemberUnknownTitle = QStringLiteral("会员储值和积分无法自动归还");
 } // namespace returntexts
 
 } // namespace cashier

@@ -3,6 +3,7 @@
 #include "cashier/Cart.h"
 #include "cashier/CartEditing.h"
 #include "cashier/CheckoutState.h"
+#include "cashier/MemberCard.h"
 #include "context/AppContext.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
@@ -15,7 +16,6 @@ namespace {
 
 using F = CheckoutField;
 
-const QString kMemberTable = QStringLiteral("会员管理");
 const QString kStockTable = QStringLiteral("采购入库");
 
 // A sum of line amounts as text, without the binary noise of the additions.
@@ -118,11 +118,9 @@ void MemberPricing::say(const QString &text)
 MemberPricing::Lookup MemberPricing::findMember(const QString &card, Found &found)
 {
     data::Connection &connection = m_context.connection();
-    data::Sql where = data::eq(QStringLiteral("会员卡号"), card);
-    if (!isFlagOn(m_context.shopSettings.会员共享))
-        where = data::both(where, data::eq(QStringLiteral("所属店铺"), m_context.currentShop));
     data::RecordSet row(connection);
-    if (!row.open(data::buildSelectSql(connection.dialect(), kMemberTable, where, true, QStringLiteral("id ASC"), true)))
+    if (!row.open(membersWithCardSql(connection.dialect(), card, m_context.currentShop,
+                                     isFlagOn(m_context.shopSettings.会员共享))))
         return Lookup::Failed;
     if (row.rowCount() <= 0)
         return Lookup::NotFound;

@@ -66,8 +66,8 @@ public:
     MemberPricing(AppContext &context, CheckoutState &state);
 
     // 会员卡号x changed: an empty card is no member (no lookup); a card of this shop (of any shop
-    // while 会员共享 is "真") prices the cart by the member mode; any other card takes the
-    // no-member path.
+    // while 会员共享 is "真", the shop's own member first) prices the cart by the member mode; any
+    // other card takes the no-member path.
     void applyMemberCard();
     // Reprices every line with member.会员折扣 and member.会员卡号, empties 备注, sums the lines and
     // shows the sum (showMemberTotal); member.会员折扣 is emptied afterwards.

@@ -3,6 +3,7 @@
 #include "cashier/Cart.h"
 #include "cashier/CartEditing.h"
 #include "cashier/CheckoutState.h"
+#include "cashier/MemberCard.h"
 #include "context/AppContext.h"
 #include "context/RowOrder.h"
 #include "context/Today.h"
@@ -322,17 +323,15 @@ private:
         return std::nullopt;
     }
 
-    // The member of this shop with the card (any shop's while members are shared), the oldest row
-    // when several carry the card; or the row the checkout names.
+    // The row the checkout names; else the member with the card the checkout finds: the shop's own
+    // (while members are shared another shop's when the shop has none), the oldest row first.
     std::optional<SaleFailure> updateMember()
     {
         qint64 memberId = m_member.id;
         if (memberId <= 0) {
-            data::Sql where = data::eq(QStringLiteral("会员卡号"), m_member.会员卡号);
-            if (!isFlagOn(m_context.shopSettings.会员共享))
-                where = data::both(where, data::eq(QStringLiteral("所属店铺"), m_context.currentShop));
             data::RecordSet row(m_connection);
-            if (!row.open(data::buildSelectSql(m_dialect, kMemberTable, where, true, QStringLiteral("id ASC"), true)))
+            if (!row.open(membersWithCardSql(m_dialect, m_member.会员卡号, m_context.currentShop,
+                                             isFlagOn(m_context.shopSettings.会员共享))))
                 return databaseFailure();
             memberId = row.rowCount() > 0 ? row.integer(QStringLiteral("id")) : 0;
         }

@@ -96,6 +96,8 @@ bool Connection::openSqlite(const QString &path, const QStringList &requiredTabl
     close();
     m_backend = Backend::Sqlite;
     m_lastError.clear();
+    m_replaced = false;
+    m_databaseOid = 0;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) {
         fail(QStringLiteral("open ") + path, QStringLiteral("数据库文件不存在：") + path);
@@ -213,7 +215,19 @@ bool Connection::openPostgres(const ServerSettings &settings)
     rawExec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     m_reopenSettings = settings;
     m_reopenable = true;
+    m_replaced = false;
+    m_databaseOid = openDatabaseOid();
     return true;
+}
+
+quint32 Connection::openDatabaseOid()
+{
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT oid FROM pg_database WHERE datname = current_database()")) || !query.next()) {
+        programlog::write(QStringLiteral("无法读取数据库的标识（pg_database.oid）：") + errorText(query.lastError()));
+        return 0;
+    }
+    return query.value(0).toUInt();
 }
 
 void Connection::close()
@@ -249,6 +263,10 @@ bool Connection::live() const
 
 bool Connection::ready(const QString &what)
 {
+    if (m_replaced) {
+        fail(what, DatabaseReplacedText);
+        return false;
+    }
     if (live())
         return true;
     if (!m_reopenable) {
@@ -263,9 +281,35 @@ bool Connection::ready(const QString &what)
     const ServerSettings settings = m_reopenSettings;
     programlog::write(QStringLiteral("与数据库服务器的连接已断开，重新连接 ") + settings.ip + QLatin1Char(':')
                       + settings.port + QLatin1Char('/') + settings.data);
+    const quint32 firstOpened = m_databaseOid;
     if (openPostgres(settings)) {
-        programlog::write(QStringLiteral("已重新连接数据库服务器"));
-        return true;
+        const quint32 reached = m_databaseOid;
+        m_databaseOid = firstOpened != 0 ? firstOpened : reached;
+        if (firstOpened == 0 || reached == firstOpened) {
+            programlog::write(QStringLiteral("已重新连接数据库服务器"));
+            return true;
+        }
+        if (reached == 0) {
+            // Not known to be the same database: nothing runs on it; the next statement tries again.
+            close();
+            fail(what, QStringLiteral("与数据库服务器的连接已断开，重新连接后无法确认仍是原来的数据库，本次操作没有完成，请重试"));
+            m_reopenSettings = settings;
+            m_reopenable = true;
+            m_databaseOid = firstOpened;
+            return false;
+        }
+        // Another database under the name: a restore replaced the one this program worked on.
+        close();
+        m_replaced = true;
+        programlog::write(QStringLiteral("重新连接后发现数据库已被替换（已从备份还原）：") + settings.ip + QLatin1Char(':')
+                          + settings.port + QLatin1Char('/') + settings.data
+                          + QStringLiteral("，本机不再写入任何数据"));
+        fail(what, DatabaseReplacedText);
+        if (m_replacedHandler) {
+            const std::function<void()> handler = m_replacedHandler;
+            handler();
+        }
+        return false;
     }
     const QString reason = m_lastError;
     fail(what, QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试：") + reason);

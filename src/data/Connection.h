@@ -9,6 +9,11 @@
 // transaction is never replayed: it fails, and with it the whole transaction. A reopen that fails
 // fails the statement with the reason; the next statement tries again. close() ends this.
 //
+// A reopen that reaches another database under the same name than the one first opened (a restore
+// on some workstation replaced it: its identity in pg_database differs) runs nothing on it: the
+// statement fails with DatabaseReplacedText, the connection closes for good (every later statement
+// fails the same way) and the replaced-database handler is called once.
+//
 // Bound texts reach the database as they are, so a text read from a stored row and bound again
 // finds that row (the fields drop control characters as they are typed; rows stored before they
 // did keep theirs). Only a NUL on PostgreSQL, which no text there can hold, is left out, and logged.
@@ -16,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "data/Backend.h"
@@ -31,6 +37,11 @@
 namespace data {
 
 class RowReader;
+
+// Why a statement fails once the database was found replaced under the connection.
+inline const QString DatabaseReplacedText =
+    QStringLiteral("数据库已被从备份还原（所有店铺的数据都回到了备份时的状态），本机在备份之后录入的销售等数据已不在数据库中。"
+                   "为免把数据写乱，本机不再写入任何数据，程序将退出，请重新启动软件！");
 
 class Connection {
 public:
@@ -54,6 +65,10 @@ public:
     void close();
     // Open, or lost and opened again at the next statement (see above).
     bool isOpen() const;
+    // A reopen found the database replaced (see above); an explicit open starts afresh.
+    bool databaseReplaced() const { return m_replaced; }
+    // Called once, on the failing statement's way, when a reopen finds the database replaced.
+    void setDatabaseReplacedHandler(std::function<void()> handler) { m_replacedHandler = std::move(handler); }
 
     const Dialect &dialect() const; // of the backend last opened (SQLite before any open)
     Backend backend() const;
@@ -137,12 +152,17 @@ private:
     void endReader(const QString &reason);
     bool endTransaction(bool commit, bool outermost);
     bool rawExec(const QString &text);
+    // The identity of the open PostgreSQL database (its oid in pg_database); 0 when it cannot be read.
+    quint32 openDatabaseOid();
     void clearStatementCache();
 
     QString m_name;
     Backend m_backend = Backend::Sqlite;
     ServerSettings m_reopenSettings; // of the last PostgreSQL open that succeeded
     bool m_reopenable = false;       // opened on PostgreSQL and not closed since
+    quint32 m_databaseOid = 0;       // the database the last explicit PostgreSQL open reached
+    bool m_replaced = false;         // a reopen found another database under the name
+    std::function<void()> m_replacedHandler;
     QString m_lastError;
     int m_rowsAffected = -1;
     int m_transactionDepth = 0;

@@ -177,6 +177,43 @@ bool swap(RestoreRun &run)
     return true;
 }
 
+// The marks of one restore: its databases are "shopdesk_restore_<stamp>" and
+// "shopdesk_replaced_<stamp>", and its session on the maintenance database is named
+// "shopdesk_restore_<stamp>" for as long as the restore runs.
+const QString newPrefix = QStringLiteral("shopdesk_restore_");
+const QString oldPrefix = QStringLiteral("shopdesk_replaced_");
+
+// Drops the databases that killed restores left under their temporary names: those whose restore
+// no longer has its session and to which nobody is connected (a pg_restore that outlived its
+// program is still filling one). DROP DATABASE without FORCE fails, dropping nothing, when someone
+// connected since. A leftover that cannot go now is left for the next restore.
+void dropLeftovers(RestoreRun &run)
+{
+    RecordSet rs(*run.server);
+    if (!rs.open(Sql(QStringLiteral("SELECT d.datname FROM pg_database d "
+                                    "WHERE (d.datname LIKE ? OR d.datname LIKE ?) "
+                                    "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.datname = d.datname) "
+                                    "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.application_name = "
+                                    "? || regexp_replace(d.datname, '^shopdesk_(restore|replaced)_', '')) "
+                                    "ORDER BY d.datname"),
+                     {QString(newPrefix).replace(u'_', QStringLiteral("\\_")) + u'%',
+                      QString(oldPrefix).replace(u'_', QStringLiteral("\\_")) + u'%', newPrefix}))) {
+        programlog::write(QStringLiteral("还原前无法查找中断的还原留下的数据库：") + run.server->lastError());
+        return;
+    }
+    QStringList names;
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
+        names << rs.text(0);
+    rs.clear();
+    for (const QString &name : names) {
+        if (run.server->execute(Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(name)))))
+            programlog::write(QStringLiteral("已删除中断的还原留下的数据库 ") + name);
+        else
+            programlog::write(QStringLiteral("中断的还原留下的数据库 ") + name + QStringLiteral(" 暂时无法删除：")
+                              + run.server->lastError());
+    }
+}
+
 // After a failure: the new database goes (the live one was never touched).
 void undo(RestoreRun &run)
 {
@@ -201,8 +238,8 @@ RestoreResult restoreDatabase(const ServerSettings &settings, const QString &fil
     run.server = &server;
     const QString stamp =
         QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
-    run.newName = QStringLiteral("shopdesk_restore_") + stamp;
-    run.oldName = QStringLiteral("shopdesk_replaced_") + stamp;
+    run.newName = newPrefix + stamp;
+    run.oldName = oldPrefix + stamp;
 
     ServerSettings maintenance = settings;
     maintenance.data = maintenanceDatabase(settings.data);
@@ -212,7 +249,12 @@ RestoreResult restoreDatabase(const ServerSettings &settings, const QString &fil
         fail(run, QStringLiteral("没有设置数据库名"));
     } else if (!server.openPostgres(maintenance)) {
         fail(run, server.lastError());
+    } else if (!run.server->execute(
+                   Sql(QStringLiteral("SELECT set_config('application_name', ?, false)"), {run.newName}))) {
+        // Without its mark another restore could take this one's databases for leftovers.
+        fail(run, server.lastError());
     } else {
+        dropLeftovers(run);
         LiveDatabase live;
         result.ok = readLive(run, live) && createNewDatabase(run, live) && fillNewDatabase(run) && swap(run);
         if (!result.ok)

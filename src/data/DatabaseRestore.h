@@ -22,6 +22,10 @@ struct RestoreResult {
 // before the commit the live database is exactly as it was and the new one is dropped.
 // Works from the server's maintenance database "postgres"; the account needs the right to create
 // databases and to rename the live one (its owner, or a superuser).
+// A restore killed on the way (the program or its connection died) leaves its new database, or
+// the old one, under its temporary name: the next restore drops such leftovers first, but never
+// those of a restore that still runs (its session on the server is named after its databases)
+// nor one anybody is connected to.
 RestoreResult restoreDatabase(const ServerSettings &settings, const QString &file);
 
 // The steps of a restore, in order, each reported once it is done. The swap's two renames are

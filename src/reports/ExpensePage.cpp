@@ -147,7 +147,7 @@ void ExpensePage::updateExpense()
         changeExpense(m_context, selectedExpenseId(), {m_item->text(), m_amount->text(), m_handler->text()});
     if (!result.message.isEmpty())
         MessageSeam::message(this, QString(), result.message);
-    if (result.outcome == ExpenseOutcome::Done)
+    if (result.outcome == ExpenseOutcome::Done || result.outcome == ExpenseOutcome::Gone)
         relist(expensesOfThisMonthSql(m_context));
 }
 
@@ -160,7 +160,7 @@ void ExpensePage::deleteExpense()
     const ExpenseResult result = removeExpense(m_context, selectedExpenseId());
     if (!result.message.isEmpty())
         MessageSeam::message(this, QString(), result.message);
-    if (result.outcome == ExpenseOutcome::Done)
+    if (result.outcome == ExpenseOutcome::Done || result.outcome == ExpenseOutcome::Gone)
         relist(expensesOfThisMonthSql(m_context));
 }
 

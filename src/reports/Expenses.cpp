@@ -31,6 +31,17 @@ ExpenseResult failed()
     return {ExpenseOutcome::Failed, expensetexts::Failed};
 }
 
+// A change or deletion by id: done when it reached the row, Gone when no row is left to reach
+// (another workstation deleted it).
+ExpenseResult changedOne(data::Connection &db, const data::Sql &statement)
+{
+    if (!db.execute(statement))
+        return failed();
+    if (db.numRowsAffected() <= 0)
+        return {ExpenseOutcome::Gone, expensetexts::Gone};
+    return done();
+}
+
 } // namespace
 
 data::Sql expensesOfMonthSql(AppContext &context, const QString &year, const QString &month)
@@ -111,8 +122,7 @@ ExpenseResult changeExpense(AppContext &context, const QString &rowId, const Exp
     const data::Pairs set{{QStringLiteral("开支项目"), form.item},
                           {QStringLiteral("金额"), form.amount},
                           {QStringLiteral("经手人"), form.handler}};
-    return db.execute(data::buildUpdateSql(db.dialect(), kExpenseTable, set, expenseOfShop(context, *id), true)) ? done()
-                                                                                                               : failed();
+    return changedOne(db, data::buildUpdateSql(db.dialect(), kExpenseTable, set, expenseOfShop(context, *id), true));
 }
 
 ExpenseResult removeExpense(AppContext &context, const QString &rowId)
@@ -123,7 +133,7 @@ ExpenseResult removeExpense(AppContext &context, const QString &rowId)
     data::Connection &db = context.connection();
     data::Sql remove(QStringLiteral("DELETE FROM ") + db.dialect().quoteTable(kExpenseTable) + QStringLiteral(" WHERE "));
     remove += expenseOfShop(context, *id);
-    return db.execute(remove) ? done() : failed();
+    return changedOne(db, remove);
 }
 
 } // namespace reports

@@ -42,6 +42,7 @@ enum class ExpenseOutcome {
     Done,
     Refused,    // nothing typed (add), or no expense row selected (change, delete): nothing written
     Failed,     // the database refused the statement: nothing written
+    Gone,       // change, delete: the expense no longer exists (deleted elsewhere): nothing written
 };
 struct ExpenseResult {
     ExpenseOutcome outcome = ExpenseOutcome::Failed;
@@ -59,14 +60,17 @@ QString amountEditRefusal(const QString &before, const QString &after);
 // nothing is stored and the message says why.
 ExpenseResult insertExpense(AppContext &context, const ExpenseForm &form);
 // Rewrites item, amount and handler of the shop's expense whose list id is `rowId` (the cell 0 of
-// the row selected in the expense list; "" for none or the total row, which changes nothing).
+// the row selected in the expense list; "" for none or the total row, which changes nothing). Gone
+// when no such row is left.
 ExpenseResult changeExpense(AppContext &context, const QString &rowId, const ExpenseForm &form);
-// Deletes the shop's expense whose list id is `rowId` (no question); "" deletes nothing.
+// Deletes the shop's expense whose list id is `rowId` (no question); "" deletes nothing. Gone when
+// no such row is left.
 ExpenseResult removeExpense(AppContext &context, const QString &rowId);
 
 namespace expensetexts {
 inline const QString NothingTyped = QStringLiteral("未填写开支项目和金额");
 inline const QString Failed = QStringLiteral("开支记录没有保存，请检查数据库连接后重试！");
+inline const QString Gone = QStringLiteral("这条开支记录已不存在（可能已在别处删除），没有保存任何修改，列表已刷新！");
 inline const QString ReadFailed = QStringLiteral("读取开支记录失败，请检查数据库连接后重试！");
 // 修改 / 删除 with no expense row selected in the list (nothing, or the total row).
 inline const QString NothingSelectedToChange = QStringLiteral("请先在列表中选择要修改的开支记录！");

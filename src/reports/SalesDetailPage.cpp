@@ -213,7 +213,14 @@ void SalesDetailPage::returnSoldItem()
     if (!MessageSeam::question(this, returntexts::ConfirmTitle, returnQuestionText(line, figures)))
         return;
     const bool damaged = MessageSeam::question(this, returntexts::DamageTitle, returntexts::DamageQuestion);
-    const ReturnResult result = applyCounterReturn(m_context, *id, damaged);
+    ReturnResult result = applyCounterReturn(m_context, *id, damaged);
+    if (result.status == ReturnStatus::MemberUnknown) {
+        // The member who paid cannot be told: the cashier decides, before anything is written.
+        if (!MessageSeam::question(this, returntexts::MemberUnknownTitle, result.memberQuestion, MessageIcon::Warning,
+                                   DefaultAnswer::No))
+            return;
+        result = applyCounterReturn(m_context, *id, damaged, true);
+    }
     switch (result.status) {
     case ReturnStatus::Partial:
         refreshSaleRow(row);
@@ -230,6 +237,7 @@ void SalesDetailPage::returnSoldItem()
         MessageSeam::message(this, QString(), returntexts::LineGone);
         break;
     case ReturnStatus::Failed:
+    case ReturnStatus::MemberUnknown:
         MessageSeam::message(this, QString(), returntexts::Failed);
         break;
     case ReturnStatus::Contended:

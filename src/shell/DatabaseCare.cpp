@@ -36,10 +36,19 @@ constexpr int progressPaintMs = 100;
 void backupSqlServerDatabase(AppContext &context)
 {
     WaitCursor wait;
-    const data::BackupResult result =
-        data::backupDatabase(context.sqlServerSettings, ProgramDir::path(), Clock::now().date());
+    const QDateTime now = Clock::now();
+    const data::BackupResult result = data::backupDatabase(context.sqlServerSettings, ProgramDir::path(), now.date(), now);
     if (!result.ok)
         programlog::write(QStringLiteral("数据自动备份失败：") + result.file + QStringLiteral(" -- ") + result.error);
+}
+
+void endWhenDatabaseReplaced(AppContext &context)
+{
+    context.connection().setDatabaseReplacedHandler([] {
+        // As after a restore on this workstation: the message, then the program ends.
+        MessageSeam::message(nullptr, QString(), data::DatabaseReplacedText, MessageIcon::Warning);
+        QCoreApplication::exit(0);
+    });
 }
 
 void closeMainConnections(AppContext &context)
@@ -58,7 +67,8 @@ RestoreOutcome restoreSqlServerDatabase(AppContext &context, bool networkTicked,
         MessageSeam::message(parent, QString(), RestoreNothingChosenText);
         return RestoreOutcome::NothingChosen;
     }
-    if (!MessageSeam::question(parent, RestoreTitle, RestoreQuestionText.arg(backupFile), MessageIcon::Warning,
+    if (!MessageSeam::question(parent, RestoreTitle, RestoreQuestionText.arg(data::backupLabel(ProgramDir::path(), backupFile)),
+                               MessageIcon::Warning,
                                DefaultAnswer::No))
         return RestoreOutcome::Cancelled;
     closeMainConnections(context);

@@ -47,6 +47,12 @@ inline const QString MovedNulCellsText =
 // and the closing goes on.
 void backupSqlServerDatabase(AppContext &context);
 
+// A workstation whose database another workstation restored (its connection, opened again, finds
+// another database under the name) writes nothing more: the shop connection refuses every
+// statement, and this shows why (data::DatabaseReplacedText) and ends the program, as a restore
+// on this workstation does.
+void endWhenDatabaseReplaced(AppContext &context);
+
 // Closes the program's one shop connection (every window's record sets lose their rows with it).
 void closeMainConnections(AppContext &context);
 

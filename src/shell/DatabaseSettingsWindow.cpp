@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "data/Connection.h"
+#include "data/DatabaseBackup.h"
 #include "data/SettingsFile.h"
 #include "platform/MessageSeam.h"
 #include "platform/ProgramDir.h"
@@ -201,7 +202,9 @@ void DatabaseSettingsWindow::initDatabaseSettingsWindow()
     m_savedFor = s;
     m_savedPasswordShown = !s.password.isEmpty();
     m_backups->clear();
-    m_backups->addItems(backupFileNames(ProgramDir::path()));
+    // Each backup shown with the time it was taken; the item keeps the file's name.
+    for (const QString &name : backupFileNames(ProgramDir::path()))
+        m_backups->addItem(data::backupLabel(ProgramDir::path(), name), name);
     m_backups->setCurrentIndex(-1); // a restore replaces every shop's data: the day is always chosen
 }
 
@@ -292,7 +295,7 @@ void DatabaseSettingsWindow::showDatabaseHelp()
 
 QString DatabaseSettingsWindow::selectedBackupFile() const
 {
-    return m_backups->currentText();
+    return m_backups->currentIndex() < 0 ? QString() : m_backups->currentData().toString();
 }
 
 bool DatabaseSettingsWindow::networkModeTicked() const

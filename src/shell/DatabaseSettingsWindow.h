@@ -48,7 +48,8 @@ public:
     static void setConnectionTester(ConnectionTester tester); // empty: a real PostgreSQL connection
 
     // The file names of <program directory>/backup, files only: the days' backups newest first,
-    // then any other file by name.
+    // then any other file by name. 组合框1 lists them in this order, each shown with the time it
+    // was taken (data::backupLabel).
     static QStringList backupFileNames(const QString &programDir);
 
     void initDatabaseSettingsWindow();
@@ -64,7 +65,7 @@ public:
     // The five edit boxes as server settings.
     data::ServerSettings typedSettings() const;
     AppContext &context() { return m_context; }
-    // For the restore and the data move: the chosen backup file name and the "moving" label.
+    // For the restore and the data move: the chosen backup's file name and the "moving" label.
     QString selectedBackupFile() const;
     bool networkModeTicked() const; // 选择框2
     QLabel *movingLabel() const { return m_movingLabel; }

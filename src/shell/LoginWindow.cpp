@@ -10,6 +10,7 @@
 #include "platform/MessageSeam.h"
 #include "platform/ProgramDir.h"
 #include "platform/ProgramLog.h"
+#include "shell/DatabaseCare.h"
 #include "shell/DatabaseSettingsWindow.h"
 #include "shell/DesktopActions.h"
 #include "shell/Login.h"
@@ -266,6 +267,7 @@ int programStart(AppContext &context, MainPages pages)
         QApplication::setFont(font);
     }
 
+    endWhenDatabaseReplaced(context);
     auto *window = new LoginWindow(context, std::move(pages));
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Start-up runs inside the event loop, so that ending it ends the loop.

@@ -333,6 +333,30 @@ TEST(ShopSettingRules, StockBoundsTakeWholeNumbersOnly)
     EXPECT_EQ(w.shopValue(QStringLiteral("A"), QStringLiteral("上限报警")), QString());
 }
 
+// Turning sharing on names the cards that members of more than one shop hold, with their shops:
+// a shop that shares finds every shop's members, so such a card no longer names one member.
+TEST(ShopSettingRules, SharingOnNamesTheCardsHeldInMoreThanOneShop)
+{
+    AdminWorkstation w;
+    ADMIN_READY(w);
+    ASSERT_TRUE(setMemberSharing(w.context, true).done);
+    EXPECT_EQ(setMemberSharing(w.context, true).message, QString()) << "no member, nothing to say";
+    for (const char *row : {"C1,B", "V3,A", "C1,A", "V2,C", "C1,A", "V2,B", "V4,B"}) {
+        const QStringList parts = QString::fromUtf8(row).split(u',');
+        ASSERT_TRUE(w.conn().execute(data::Sql(QStringLiteral("INSERT INTO %1 (会员卡号, 所属店铺) VALUES (?, ?)").arg(w.table("会员管理")),
+                                               {parts.at(0), parts.at(1)})));
+    }
+    const AdminResult on = setMemberSharing(w.context, true);
+    EXPECT_TRUE(on.done);
+    EXPECT_EQ(on.message, QStringLiteral("会员共享已开启。以下会员卡号在不止一个店铺都有会员，收银和退货时优先找本店的会员，"
+                                         "其它店铺的同号会员在本店无法使用：\r\nC1（A、B）\r\nV2（B、C）\r\n"
+                                         "请到会员管理中为这些会员改用各不相同的卡号。"));
+    EXPECT_EQ(w.shopValue(QStringLiteral("A"), QStringLiteral("会员共享")), QStringLiteral("真"));
+    const AdminResult off = setMemberSharing(w.context, false);
+    EXPECT_TRUE(off.done);
+    EXPECT_EQ(off.message, QString());
+}
+
 TEST(ShopSettingRules, NoticeTickerNeedsAnInterval)
 {
     AdminWorkstation w;

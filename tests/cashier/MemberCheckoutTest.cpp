@@ -10,6 +10,7 @@
 #include "cashier/CheckoutWindow.h"
 #include "cashier/LinePrice.h"
 #include "cashier/MemberPricing.h"
+#include "cashier/SaleWriter.h"
 #include "context/AppContext.h"
 #include "data/RecordSet.h"
 #include "platform/MessageScript.h"
@@ -238,6 +239,30 @@ TEST_F(MemberCheckoutTest, AnotherShopsCardIsFoundOnlyWhileMembersAreShared)
         EXPECT_EQ(window->state().saleRequest().member.present(), found) << sharing;
         window->cancelCheckout();
     }
+}
+
+// A card held by a member of this shop and by an older member of another shop: while members are
+// shared the checkout finds this shop's own member, shows her stored value and tier, and the sale
+// charges her alone.
+TEST_F(MemberCheckoutTest, ACardHeldInTwoShopsFindsTheShopsOwnMember)
+{
+    setModes(QStringLiteral("假"), QStringLiteral("真"), QStringLiteral("假"));
+    context.shopSettings.会员共享 = QStringLiteral("真");
+    addMember(QStringLiteral("C1"), QStringLiteral("普通"), QStringLiteral("10"), QStringLiteral("150"), QStringLiteral("B"));
+    addMember(QStringLiteral("C1"), QStringLiteral("银卡"), QStringLiteral("20"), QStringLiteral("80"), QStringLiteral("A"));
+    addLine(QStringLiteral("100"), QStringLiteral("1"));
+    auto window = openWindow();
+    paste(*window, QStringLiteral("C1"));
+    EXPECT_EQ(window->state().text(F::会员储值x), "80");
+    EXPECT_EQ(window->state().text(F::会员类别x), "银卡");
+    EXPECT_EQ(cart.line(0).金额, "90");
+    ASSERT_TRUE(confirmCheckout(context, cart, window->state().saleRequest(), SaleHooks{}).written()) << script.texts().join(u'|').toStdString();
+    data::RecordSet rs(context.connection());
+    ASSERT_TRUE(rs.open(data::Sql(QStringLiteral("SELECT 所属店铺, 积分, 会员储值 FROM 会员管理 ORDER BY id"))));
+    QStringList rows;
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
+        rows << rs.text(0) + u'/' + rs.text(1) + u'/' + rs.text(2);
+    EXPECT_EQ(rows, (QStringList{"B/10/150", "A/110/80"}));
 }
 
 // Two lines whose member amounts round up: the amount due is their sum (the shop-wide formula

@@ -611,8 +611,9 @@ TEST_F(Reconnect, AStatementInsideATransactionIsNeverReplayed)
 }
 
 // The restore of another workstation drops the database under the program: while the database is
-// gone every statement says in Chinese that the reopen failed, with the server's reason; once it is
-// there again, the next statement works.
+// gone every statement says in Chinese that the reopen failed, with the server's reason; once a
+// database of the name is there again it is another one, and the next statement is refused, saying
+// that the database was restored, as is every statement after it.
 TEST_F(Reconnect, AFailedReopenSaysSoWithTheReasonAndTheNextStatementTriesAgain)
 {
     const QString name = db.serverSettings().data;
@@ -636,9 +637,13 @@ TEST_F(Reconnect, AFailedReopenSaysSoWithTheReasonAndTheNextStatementTriesAgain)
     }
 
     ASSERT_TRUE(admin.execute(Sql(QStringLiteral("CREATE DATABASE \"%1\"").arg(name))));
-    RecordSet rs(program);
-    ASSERT_TRUE(rs.open(Sql("SELECT 1"))) << program.lastError().toStdString();
-    EXPECT_EQ(rs.integer(0), 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        RecordSet rs(program);
+        EXPECT_FALSE(rs.open(Sql("SELECT 1")));
+        EXPECT_EQ(program.lastError(), DatabaseReplacedText);
+        EXPECT_TRUE(program.databaseReplaced());
+    }
 }
 
 // A long list read after the session ended is read on the new session.

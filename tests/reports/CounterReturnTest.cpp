@@ -235,6 +235,7 @@ TEST_F(CounterReturnTest, StockTakesBackOnlyAnUndamagedUnitOnTheLowestMatchingRo
         {"undamaged, sold count 0", false, false, "3|-1", nullptr},
         {"two matching rows", false, true, "3|-1", "7|1"},
     };
+    addMember(QStringLiteral("A")); // the line's member, who gets her part back
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("DELETE FROM 采购入库"));
@@ -254,28 +255,90 @@ TEST_F(CounterReturnTest, StockTakesBackOnlyAnUndamagedUnitOnTheLowestMatchingRo
     }
 }
 
-TEST_F(CounterReturnTest, TheMemberIsFoundByTheSharingRule)
+// The line keeps the card, not the member's row: the return gives back to the shop's own member
+// with the card, else to the one member of another shop who holds it, whatever the sharing
+// setting is now.
+TEST_F(CounterReturnTest, TheMemberIsTheShopsOwnFirstThenTheOnlyOneWithTheCard)
 {
     const struct {
         const char *sharing;
-        int changed; // 0: the shop's member, 1: the other shop's, -1: none
+        int changed; // 0: the shop's member, 1: the other shop's
         bool ownMember;
-    } cases[] = {{"假", 0, true}, {"假", -1, false}, {"真", 1, false}, {"真", 1, true}};
+    } cases[] = {{"假", 0, true}, {"假", 1, false}, {"真", 1, false}, {"真", 0, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.sharing) + (c.ownMember ? " own" : " none"));
         exec(QStringLiteral("DELETE FROM 会员管理"));
+        script.clear();
         context.shopSettings.会员共享 = QString::fromUtf8(c.sharing);
         const qint64 other = addMember(QStringLiteral("B")); // older: the first one with the card
         const qint64 own = c.ownMember ? addMember(QStringLiteral("A")) : 0;
         const qint64 line = addLine(Line{});
         listDay(QDate(2015, 3, 11));
         pressReturn(line, true, true);
+        EXPECT_EQ(script.messages().size(), 3) << "no question about the member";
         const QStringList untouched{"500", "1000", "50", ""};
         const QStringList given{"600", "900", "70", "2015-03-11"};
         EXPECT_EQ(row(QStringLiteral("会员管理"), other, kMemberFigures), c.changed == 1 ? given : untouched);
         if (own) {
             EXPECT_EQ(row(QStringLiteral("会员管理"), own, kMemberFigures), c.changed == 0 ? given : untouched);
         }
+    }
+}
+
+// No member holds the card, or members of several other shops do: after the two answers, and
+// before anything is written, the cashier is asked, with the unit's stored value and points; No
+// writes nothing, Yes returns the unit and changes no member.
+TEST_F(CounterReturnTest, AReturnWhoseMemberCannotBeToldAsksBeforeWriting)
+{
+    const struct {
+        const char *what;
+        QStringList shops; // holding the card
+        bool yes;
+        const char *why;
+    } cases[] = {
+        {"nobody holds the card, No", {}, false, "】在各店铺都找不到会员。"},
+        {"two other shops hold it, No", {"B", "C"}, false, "】有 2 位其它店铺的会员都在用，无法确定是哪一位付的款。"},
+        {"two other shops hold it, Yes", {"B", "C"}, true, "】有 2 位其它店铺的会员都在用，无法确定是哪一位付的款。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM 会员管理"));
+        exec(QStringLiteral("DELETE FROM 销售明细"));
+        exec(QStringLiteral("DELETE FROM 退货管理"));
+        script.clear();
+        QList<qint64> members;
+        for (const QString &shop : c.shops)
+            members << addMember(shop);
+        const qint64 line = addLine(Line{});
+        const int returnsBefore = count(QStringLiteral("退货管理"));
+        const int logBefore = count(QStringLiteral("日志记录"));
+        listDay(QDate(2015, 3, 11));
+        const int r = rowOf(line);
+        ASSERT_GE(r, 0);
+        page->list()->selectRow(r);
+        script.queueAnswers({true, false, c.yes});
+        page->returnSoldItem();
+
+        ASSERT_GE(script.messages().size(), 3);
+        const ShownMessage &asked = script.messages().at(2);
+        EXPECT_TRUE(asked.question);
+        EXPECT_EQ(asked.title, cashier::returntexts::MemberUnknownTitle);
+        // One unit of 3: stored value 60 / 3, points 30 / 3 (200 points at 20 a unit), earned ⌊300⌋ − ⌊200⌋.
+        EXPECT_EQ(asked.text, QStringLiteral("这件商品的会员卡号【VIP1") + QString::fromUtf8(c.why)
+                                  + QStringLiteral("\r\n继续退货的话，它用掉的储值 20 元和积分 200 分（抵扣 10 元）不会自动还给会员，"
+                                                   "它所得的积分 100 分和消费金额 100 也不会自动扣回，请到会员管理中手工调整。\r\n是否继续退货？"));
+        if (c.yes) {
+            EXPECT_EQ(row(QStringLiteral("销售明细"), line, {"数量"}), QStringList{"2"});
+            EXPECT_EQ(count(QStringLiteral("退货管理")), returnsBefore + 1);
+            EXPECT_EQ(script.messages().constLast().text, cashier::returntexts::PartialDone);
+        } else {
+            EXPECT_EQ(script.messages().size(), 3) << "nothing said after No";
+            EXPECT_EQ(row(QStringLiteral("销售明细"), line, {"数量"}), QStringList{"3"});
+            EXPECT_EQ(count(QStringLiteral("退货管理")), returnsBefore);
+            EXPECT_EQ(count(QStringLiteral("日志记录")), logBefore);
+        }
+        for (qint64 member : members)
+            EXPECT_EQ(row(QStringLiteral("会员管理"), member, kMemberFigures), (QStringList{"500", "1000", "50", ""}));
     }
 }
 

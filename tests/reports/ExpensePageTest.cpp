@@ -443,3 +443,34 @@ TEST_F(ExpensePageTest, ARefusedWriteSaysSoAndKeepsTheList)
 }
 
 } // namespace
+
+// 修改 or 删除 of an expense another workstation has deleted since the list was filled changes
+// nothing, says that the expense is gone, and lists the month as it is stored now; the edits keep
+// what was typed.
+TEST_F(ExpensePageTest, AnExpenseDeletedElsewhereIsSaidGoneAndTheListRefreshed)
+{
+    for (const char *button : {"修改", "删除"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(context.connection().execute(data::Sql("DELETE FROM 开支管理")));
+        const qint64 rent = expense(QStringLiteral("房租"), QStringLiteral("12.5"), QStringLiteral("2015-03-02"));
+        expense(QStringLiteral("水费"), QStringLiteral("30"), QStringLiteral("2015-03-05"));
+        script.clear();
+        ExpensePage page(context);
+        listMonth(page, 2015, 3);
+        page.list()->selectRow(0);
+        type(page, QStringLiteral("房租二月"), QStringLiteral("13"), QStringLiteral("王五"));
+        {
+            data::Connection other;
+            ASSERT_TRUE(database->openAnother(other));
+            ASSERT_TRUE(other.execute(data::Sql(QStringLiteral("DELETE FROM 开支管理 WHERE id=?"), {rent})));
+        }
+        press(page, button);
+        EXPECT_EQ(script.texts(), QStringList{expensetexts::Gone});
+        ASSERT_EQ(stored().size(), 1);
+        EXPECT_EQ(stored().at(0).mid(1, 2), (QStringList{QStringLiteral("水费"), QStringLiteral("30")}));
+        ASSERT_EQ(page.list()->rowCount(), 2) << "the month as stored, with its total";
+        EXPECT_EQ(page.list()->rowTexts(0).value(1), QStringLiteral("水费"));
+        EXPECT_EQ(page.itemBox()->text(), QStringLiteral("房租二月"));
+        EXPECT_EQ(page.amountBox()->text(), QStringLiteral("13"));
+    }
+}

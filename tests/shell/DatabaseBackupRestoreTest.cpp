@@ -12,6 +12,7 @@
 
 #include "ShellFixture.h"
 #include "data/DatabaseBackup.h"
+#include "data/DatabaseRestore.h"
 #include "data/SchemaUpgrade.h"
 #include "platform/Clock.h"
 #include "platform/MessageScript.h"
@@ -91,6 +92,8 @@ protected:
     }
     QPushButton *restoreButton(DatabaseSettingsWindow &w) { return w.findChild<QPushButton *>(QStringLiteral("按钮5")); }
     QComboBox *backupList(DatabaseSettingsWindow &w) { return w.findChild<QComboBox *>(QStringLiteral("组合框1")); }
+    // Chooses the backup file `name` in the list, as the user picks its entry.
+    void choose(DatabaseSettingsWindow &w, const QString &name) { backupList(w)->setCurrentIndex(backupList(w)->findData(name)); }
 
     std::unique_ptr<shelltest::Workstation> ws;
     std::function<void(AppContext &)> backup;
@@ -155,7 +158,8 @@ TEST_F(DatabaseBackupRestoreTest, AFailedDumpKeepsTheDaysEarlierFileAndGoesToThe
 
 TEST_F(DatabaseBackupRestoreTest, ARestoreIsRefusedOrDeclinedBeforeAnyConnectionIsTouched)
 {
-    const QString question = shell::RestoreQuestionText.arg(QStringLiteral("2015-2-27"));
+    // The chosen backup by its day and the time it was taken.
+    const QString question = shell::RestoreQuestionText.arg(QStringLiteral("2015-2-27 21:00:00"));
     const struct {
         const char *what;
         bool ticked;
@@ -185,7 +189,7 @@ TEST_F(DatabaseBackupRestoreTest, ARestoreIsRefusedOrDeclinedBeforeAnyConnection
         DatabaseSettingsWindow w(ws->ctx);
         ASSERT_EQ(backupList(w)->count(), c.files);
         if (*c.chosen)
-            backupList(w)->setCurrentText(QString::fromUtf8(c.chosen));
+            choose(w, QString::fromUtf8(c.chosen));
         ASSERT_EQ(w.selectedBackupFile(), QString::fromUtf8(c.chosen));
         MessageScript script; // answers No
         if (c.enter) {
@@ -217,7 +221,8 @@ TEST_F(DatabaseBackupRestoreTest, ARestoreBringsBackTheFilesStateWhileAnotherSes
     const qint64 otherPid = otherSession.integer(0);
 
     DatabaseSettingsWindow w(ws->ctx);
-    backupList(w)->setCurrentText(QStringLiteral("2015-3-1"));
+    choose(w, QStringLiteral("2015-3-1"));
+    EXPECT_EQ(backupList(w)->currentText(), QStringLiteral("2015-3-1 09:30:00"));
     ASSERT_EQ(w.selectedBackupFile(), QStringLiteral("2015-3-1"));
     MessageScript script;
     script.queueAnswers({true});
@@ -232,16 +237,53 @@ TEST_F(DatabaseBackupRestoreTest, ARestoreBringsBackTheFilesStateWhileAnotherSes
     ASSERT_EQ(script.messages().size(), 2);
     const ShownMessage &asked = script.messages().first();
     EXPECT_TRUE(asked.question);
-    EXPECT_EQ(asked.text, shell::RestoreQuestionText.arg(QStringLiteral("2015-3-1")));
+    EXPECT_EQ(asked.text, shell::RestoreQuestionText.arg(QStringLiteral("2015-3-1 09:30:00")));
     EXPECT_TRUE(asked.text.contains(QStringLiteral("2015-3-1")) && asked.text.contains(QStringLiteral("所有工作站")));
     EXPECT_EQ(script.messages().last().text, QStringLiteral("还原成功!，请重启软件！"));
     EXPECT_FALSE(ws->ctx.connection().isOpen()) << "the shop connection was closed first";
     EXPECT_EQ(receipts(), QStringList{QStringLiteral("before-backup")});
-    // The restore ended the other workstation's session; its next statement opens a new one on the
-    // restored database.
-    ASSERT_TRUE(otherSession.open(data::Sql(QStringLiteral("SELECT pg_backend_pid()")))) << otherWorkstation.lastError().toStdString();
-    EXPECT_NE(otherSession.integer(0), otherPid) << "the other session was ended";
+    // The restore ended the other workstation's session; its next statement finds another database
+    // under the name and is refused, saying why.
+    data::Connection look;
+    ASSERT_TRUE(ws->db->openAnother(look));
+    data::RecordSet sessions(look);
+    ASSERT_TRUE(sessions.open(data::Sql(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {otherPid})));
+    EXPECT_EQ(sessions.integer(0), 0) << "the other session was ended";
+    EXPECT_FALSE(otherSession.open(data::Sql(QStringLiteral("SELECT pg_backend_pid()"))));
+    EXPECT_TRUE(otherWorkstation.databaseReplaced());
+    EXPECT_EQ(otherWorkstation.lastError(), data::DatabaseReplacedText);
     EXPECT_TRUE(leftoverDatabases().isEmpty()) << leftoverDatabases().join(QLatin1Char(' ')).toStdString();
+}
+
+// Another workstation keeps working while this one restores: its next write finds another
+// database under the name, writes nothing, says so in Chinese and the program ends, as the
+// restoring one does.
+TEST_F(DatabaseBackupRestoreTest, AWorkstationWhoseDatabaseWasRestoredElsewhereSaysSoAndEnds)
+{
+    ASSERT_TRUE(sell(QStringLiteral("before-backup")));
+    backup(ws->ctx);
+    ASSERT_TRUE(sell(QStringLiteral("after-backup")));
+    AppContext other;
+    ASSERT_TRUE(ws->db->openAnother(other.connection()));
+    shell::endWhenDatabaseReplaced(other);
+    const data::RestoreResult restored =
+        data::restoreDatabase(ws->ctx.sqlServerSettings, QDir(backupDir()).filePath(QStringLiteral("2015-3-1")));
+    ASSERT_TRUE(restored.ok) << restored.error.toStdString();
+
+    MessageScript script;
+    bool written = true;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(120000);
+    QTimer::singleShot(0, [&] {
+        written = other.connection().execute(data::Sql(QStringLiteral("INSERT INTO 销售明细 (小票单号, 所属店铺) VALUES (?, ?)"),
+                                                       {QStringLiteral("after-restore"), QStringLiteral("总店")}));
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the program ends";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(script.texts(), QStringList{data::DatabaseReplacedText});
+    EXPECT_EQ(receipts(), QStringList{QStringLiteral("before-backup")});
 }
 
 // pg_restore of `file` into a scratch database: true when it failed after it had made the shop's
@@ -326,12 +368,12 @@ TEST_F(DatabaseBackupRestoreTest, AFailedRestoreLeavesTheDatabaseAsItWas)
         data::Connection otherWorkstation;
         ASSERT_TRUE(ws->db->openAnother(otherWorkstation));
         DatabaseSettingsWindow w(ws->ctx);
-        backupList(w)->setCurrentText(QString::fromUtf8(c.file));
+        choose(w, QString::fromUtf8(c.file));
         ASSERT_EQ(w.selectedBackupFile(), QString::fromUtf8(c.file));
         MessageScript script;
         script.queueAnswers({true});
         restoreButton(w)->click();
-        EXPECT_EQ(script.texts(), (QStringList{shell::RestoreQuestionText.arg(QString::fromUtf8(c.file)),
+        EXPECT_EQ(script.texts(), (QStringList{shell::RestoreQuestionText.arg(backupList(w)->currentText()),
                                                QStringLiteral("还原失败!")}));
         EXPECT_EQ(receipts(), (QStringList{QStringLiteral("before-backup"), QStringLiteral("after-backup")}));
         EXPECT_EQ(logRows(), logRowsBefore);

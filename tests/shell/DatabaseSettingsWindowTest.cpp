@@ -178,11 +178,27 @@ TEST_F(DatabaseSettingsTest, BackupListHoldsFilesOnlyNewestDayFirstWithNothingCh
     const QStringList expected{QStringLiteral("2026-12-11"), QStringLiteral("2026-2-3"), QStringLiteral("2026-1-10"),
                                QStringLiteral("2026-1-9"),   QStringLiteral("2025-13-1"), QStringLiteral("notes.txt")};
     EXPECT_EQ(DatabaseSettingsWindow::backupFileNames(dir.path()), expected);
+    // The list shows when each backup was taken: the time on the day's own date, else the whole date.
+    const struct {
+        const char *file;
+        QDateTime taken;
+        const char *shown;
+    } times[] = {{"2026-12-11", QDateTime(QDate(2026, 12, 11), QTime(20, 15, 3)), "2026-12-11 20:15:03"},
+                 {"2026-2-3", QDateTime(QDate(2026, 2, 4), QTime(0, 5)), "2026-2-3（备份于 2026-02-04 00:05:00）"}};
+    for (const auto &t : times) {
+        QFile f(root.filePath(QStringLiteral("backup/") + QString::fromUtf8(t.file)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(t.taken, QFileDevice::FileModificationTime));
+    }
     DatabaseSettingsWindow w(ctx);
     auto *combo = w.findChild<QComboBox *>(QStringLiteral("组合框1"));
     ASSERT_EQ(combo->count(), expected.size());
-    for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(combo->itemText(i), expected[i]) << i;
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(combo->itemData(i).toString(), expected[i]) << i;
+        EXPECT_TRUE(combo->itemText(i).startsWith(expected[i])) << i;
+    }
+    EXPECT_EQ(combo->itemText(0), QString::fromUtf8(times[0].shown));
+    EXPECT_EQ(combo->itemText(1), QString::fromUtf8(times[1].shown));
     EXPECT_EQ(combo->currentIndex(), -1) << "no day is chosen for the user";
     EXPECT_EQ(w.selectedBackupFile(), QString());
 }
