@@ -237,6 +237,7 @@ int runWorkstation(const data::ServerSettings &server, const QString &shop, int 
             case cashier::ReturnStatus::Gone: ++tally.done[QStringLiteral("return of a line gone meanwhile")]; break;
             case cashier::ReturnStatus::Failed: ++tally.failed[QStringLiteral("return: connection/database")]; break;
             case cashier::ReturnStatus::Contended: ++tally.failed[QStringLiteral("return: contention")]; break;
+            case cashier::ReturnStatus::MemberUnknown: ++tally.failed[QStringLiteral("return: member unknown")]; break;
             }
         } else if (roll < 80) {
             const HotRow &row = rows.at(int(random.bounded(quint32(rows.size()))));
