@@ -9,6 +9,28 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control;
 }
 
+template <typename Refused>
+bool anyOf(const QString &text, Refused refused)
+{
+    for (const QChar c : text)
+        if (refused(c))
+            return true;
+    return false;
+}
+
+template <typename Refused>
+QString without(const QString &text, Refused refused)
+{
+    if (!anyOf(text, refused))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!refused(c))
+            out += c;
+    return out;
+}
+
 } // namespace
 
 bool isRefused(QChar c)
@@ -18,22 +40,12 @@ bool isRefused(QChar c)
 
 bool contains(const QString &text)
 {
-    for (const QChar c : text)
-        if (isRefused(c))
-            return true;
-    return false;
+    return anyOf(text, isRefused);
 }
 
 QString removed(const QString &text)
 {
-    if (!contains(text))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (!isRefused(c))
-            out += c;
-    return out;
+    return without(text, isRefused);
 }
 
 bool isRefusedInLine(QChar c)
@@ -43,22 +55,12 @@ bool isRefusedInLine(QChar c)
 
 bool containsInLine(const QString &text)
 {
-    for (const QChar c : text)
-        if (isControl(c))
-            return true;
-    return false;
+    return anyOf(text, isControl);
 }
 
 QString removedFromLine(const QString &text)
 {
-    if (!containsInLine(text))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (!isControl(c))
-            out += c;
-    return out;
+    return without(text, isControl);
 }
 
 QString escaped(const QString &text)

@@ -113,14 +113,9 @@ PurchaseResult addPurchase(AppContext &context, const PurchaseForm &form, printi
         result.message = kPricesMustBeNumbers;
         return result;
     }
-    if (!moneyWithinCeiling(*cost) || !moneyWithinCeiling(*tagPrice)) {
-        result.message = moneyCeilingText();
+    result.message = pricesOutOfRange(*cost, *tagPrice);
+    if (!result.message.isEmpty())
         return result;
-    }
-    if (isNegativePrice(*cost) || isNegativePrice(*tagPrice)) {
-        result.message = kNegativePrice;
-        return result;
-    }
     const std::optional<QString> discount = parseItemDiscount(form.discount);
     if (!discount) {
         result.message = kItemDiscountRefused;

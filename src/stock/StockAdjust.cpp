@@ -76,14 +76,9 @@ StockAdjustResult adjustOnce(AppContext &context, qint64 rowId, const StockAdjus
         result.message = adjusttexts::PricesNotNumbers;
         return result;
     }
-    if (!moneyWithinCeiling(*tag) || !moneyWithinCeiling(*cost)) {
-        result.message = moneyCeilingText();
+    result.message = pricesOutOfRange(*cost, *tag);
+    if (!result.message.isEmpty())
         return result;
-    }
-    if (isNegativePrice(*tag) || isNegativePrice(*cost)) {
-        result.message = kNegativePrice;
-        return result;
-    }
     const std::optional<QString> discount = parseItemDiscount(values.商品折扣);
     if (!discount) {
         result.message = kItemDiscountRefused;

@@ -93,6 +93,15 @@ bool isNegativePrice(const QString &price)
     return textToNumber(price) < 0;
 }
 
+QString pricesOutOfRange(const QString &cost, const QString &tagPrice)
+{
+    if (!moneyWithinCeiling(cost) || !moneyWithinCeiling(tagPrice))
+        return moneyCeilingText();
+    if (isNegativePrice(cost) || isNegativePrice(tagPrice))
+        return kNegativePrice;
+    return QString();
+}
+
 std::optional<QString> parseItemDiscount(const QString &typed)
 {
     const QString text = toHalfWidth(typed).trimmed();

@@ -56,6 +56,9 @@ bool countBeyondCeiling(const QString &typed);
 // True when a price parsePrice accepted is below zero ("-0" is not).
 bool isNegativePrice(const QString &price);
 inline const QString kNegativePrice = QStringLiteral("成本价和吊牌价不能小于0，请重新填写！");
+// Why two prices parsePrice accepted cannot be stored: past the money ceiling, or below zero;
+// empty when both can.
+QString pricesOutOfRange(const QString &cost, const QString &tagPrice);
 
 // An item's own discount factor typed into the form (折扣7): blanks around it are ignored and
 // full-width digits count as half-width. Empty (no discount of its own) gives ""; a factor the

@@ -20,28 +20,44 @@
 
 namespace {
 
+// A workstation of single-machine mode whose support desk's server publishes version 99 at the
+// given address; the addresses the program opens are recorded instead of opened.
+struct SupportDeskPublishing
+{
+    explicit SupportDeskPublishing(QString published) : address(std::move(published)) {}
+    ~SupportDeskPublishing() { shell::DesktopActions::setOpener({}); }
+
+    void publish()
+    {
+        ASSERT_TRUE(db.ok());
+        ProgramDir::set(db.dir());
+        const SettingsFile ini = SettingsFile::inDirectory(db.dir());
+        ini.writeEncipheredSetting(SettingsFile::VersionSection, SettingsFile::VersionKey,
+                                   AppContext::SingleMachineMode, SettingsFile::CipherForm::Bare);
+        ASSERT_TRUE(remote.ok()) << remote.error().toStdString();
+        ASSERT_TRUE(data::runSqlScript(remote.connection(), QStringLiteral(SHOPDESK_SOURCE_DIR "/db/remote.sql")));
+        ASSERT_TRUE(admin::RemoteSupportServer::writeSettings(ini, remote.serverSettings()));
+        ASSERT_TRUE(remote.connection().execute(
+            data::Sql(QStringLiteral("INSERT INTO b升级 (版本号, 升级地址) VALUES ('99', ?)"), {address})));
+        shell::DesktopActions::setOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        QGuiApplication::clipboard()->clear();
+    }
+
+    const QString address;
+    testsupport::TestDatabase db{data::Backend::Sqlite};
+    testsupport::TestDatabase remote{data::Backend::Postgres, testsupport::TestDatabase::Empty};
+    QList<QUrl> opened;
+};
+
 TEST(UpdateCheck, ANewerPublishedVersionIsAnnouncedAndTheProgramEnds)
 {
-    testsupport::TestDatabase db(data::Backend::Sqlite);
-    ASSERT_TRUE(db.ok());
-    ProgramDir::set(db.dir());
-    const SettingsFile ini = SettingsFile::inDirectory(db.dir());
-    ini.writeEncipheredSetting(SettingsFile::VersionSection, SettingsFile::VersionKey, AppContext::SingleMachineMode,
-                               SettingsFile::CipherForm::Bare);
-    testsupport::TestDatabase remote(data::Backend::Postgres, testsupport::TestDatabase::Empty);
-    ASSERT_TRUE(remote.ok()) << remote.error().toStdString();
-    ASSERT_TRUE(data::runSqlScript(remote.connection(), QStringLiteral(SHOPDESK_SOURCE_DIR "/db/remote.sql")));
-    ASSERT_TRUE(admin::RemoteSupportServer::writeSettings(ini, remote.serverSettings()));
     const QString address = QStringLiteral("https://example.com/shopdesk/99");
-    ASSERT_TRUE(remote.connection().execute(
-        data::Sql(QStringLiteral("INSERT INTO b升级 (版本号, 升级地址) VALUES ('99', ?)"), {address})));
-
-    QList<QUrl> opened;
-    shell::DesktopActions::setOpener([&](const QUrl &url) {
-        opened << url;
-        return true;
-    });
-    QGuiApplication::clipboard()->clear();
+    SupportDeskPublishing desk(address);
+    ASSERT_NO_FATAL_FAILURE(desk.publish());
+    const QList<QUrl> &opened = desk.opened;
     AppContext context;
     MessageScript script;
     QTimer watchdog;
@@ -50,7 +66,6 @@ TEST(UpdateCheck, ANewerPublishedVersionIsAnnouncedAndTheProgramEnds)
     watchdog.start(20000);
     const int code = shell::programStart(context, app::assembleMainPages());
     QApplication::setQuitOnLastWindowClosed(true);
-    shell::DesktopActions::setOpener({});
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("检到新版本！请在弹出的网页上下载\r\n或者手动打开下载 ") + address
@@ -81,26 +96,10 @@ TEST(UpdateCheck, OnlyWebAddressesGoToTheOpener)
 
 TEST(UpdateCheck, AnAddressThatIsNoWebPageIsNotOpened)
 {
-    testsupport::TestDatabase db(data::Backend::Sqlite);
-    ASSERT_TRUE(db.ok());
-    ProgramDir::set(db.dir());
-    const SettingsFile ini = SettingsFile::inDirectory(db.dir());
-    ini.writeEncipheredSetting(SettingsFile::VersionSection, SettingsFile::VersionKey, AppContext::SingleMachineMode,
-                               SettingsFile::CipherForm::Bare);
-    testsupport::TestDatabase remote(data::Backend::Postgres, testsupport::TestDatabase::Empty);
-    ASSERT_TRUE(remote.ok()) << remote.error().toStdString();
-    ASSERT_TRUE(data::runSqlScript(remote.connection(), QStringLiteral(SHOPDESK_SOURCE_DIR "/db/remote.sql")));
-    ASSERT_TRUE(admin::RemoteSupportServer::writeSettings(ini, remote.serverSettings()));
     const QString address = QStringLiteral("file:///tmp/update/payload.sh");
-    ASSERT_TRUE(remote.connection().execute(
-        data::Sql(QStringLiteral("INSERT INTO b升级 (版本号, 升级地址) VALUES ('99', ?)"), {address})));
-
-    QList<QUrl> opened;
-    shell::DesktopActions::setOpener([&](const QUrl &url) {
-        opened << url;
-        return true;
-    });
-    QGuiApplication::clipboard()->clear();
+    SupportDeskPublishing desk(address);
+    ASSERT_NO_FATAL_FAILURE(desk.publish());
+    const QList<QUrl> &opened = desk.opened;
     testsupport::LogCapture log;
     AppContext context;
     MessageScript script;
@@ -121,7 +120,6 @@ TEST(UpdateCheck, AnAddressThatIsNoWebPageIsNotOpened)
     watchdog.start(20000);
     const int code = shell::programStart(context, app::assembleMainPages());
     QApplication::setQuitOnLastWindowClosed(true);
-    shell::DesktopActions::setOpener({});
 
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(opened.isEmpty());

@@ -5,6 +5,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include "cashier/Cart.h"
 #include "context/AppContext.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
@@ -99,6 +100,25 @@ public:
     AppContext context;
     bool opened = false;
 };
+
+// One unit of the default stock row (id given) sold at its own discount, 80 paid in cash.
+inline cashier::CartLine shirtLine(qint64 stock)
+{
+    cashier::CartLine line;
+    line.id = QString::number(stock);
+    line.分类 = QStringLiteral("上衣");
+    line.款号 = QStringLiteral("1001");
+    line.商品名称 = QStringLiteral("衬衫");
+    line.颜色 = QStringLiteral("白");
+    line.尺码 = QStringLiteral("M");
+    line.数量 = QStringLiteral("1");
+    line.单位 = QStringLiteral("件");
+    line.吊牌价 = QStringLiteral("100");
+    line.折扣 = QStringLiteral("0.8");
+    line.金额 = QStringLiteral("80");
+    line.结付 = cashier::kPayCash;
+    return line;
+}
 
 // Resets the clock after each test.
 struct ClockGuard {

@@ -56,20 +56,7 @@ TEST(DiskFullSale, TheCommitsReasonIsSaidInChineseAndNothingIsWritten)
     ASSERT_TRUE(counter.conn().execute(data::Sql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))));
 
     Cart cart;
-    CartLine line;
-    line.id = QString::number(stock);
-    line.分类 = QStringLiteral("上衣");
-    line.款号 = QStringLiteral("1001");
-    line.商品名称 = QStringLiteral("衬衫");
-    line.颜色 = QStringLiteral("白");
-    line.尺码 = QStringLiteral("M");
-    line.数量 = QStringLiteral("1");
-    line.单位 = QStringLiteral("件");
-    line.吊牌价 = QStringLiteral("100");
-    line.折扣 = QStringLiteral("0.8");
-    line.金额 = QStringLiteral("80");
-    line.结付 = kPayCash;
-    cart.append(line);
+    cart.append(shirtLine(stock));
 
     MessageScript script;
     SaleResult result;

@@ -29,21 +29,7 @@ TEST(SaleAfterRestore, TheOtherWorkstationsSaleIsRefusedAndNothingIsWritten)
     ASSERT_TRUE(morning.ok) << morning.error.toStdString();
 
     Cart cart;
-    const auto fill = [&cart, stock] {
-        CartLine line;
-        line.id = QString::number(stock);
-        line.款号 = QStringLiteral("1001");
-        line.商品名称 = QStringLiteral("衬衫");
-        line.颜色 = QStringLiteral("白");
-        line.尺码 = QStringLiteral("M");
-        line.数量 = QStringLiteral("1");
-        line.单位 = QStringLiteral("件");
-        line.吊牌价 = QStringLiteral("100");
-        line.折扣 = QStringLiteral("0.8");
-        line.金额 = QStringLiteral("80");
-        line.结付 = kPayCash;
-        cart.append(line);
-    };
+    const auto fill = [&cart, stock] { cart.append(shirtLine(stock)); };
     const auto sell = [&] {
         return writeSale(second.context, cart, SplitPayment{}, SaleMember{}, QStringLiteral("80"), SaleHooks{});
     };
