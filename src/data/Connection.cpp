@@ -216,6 +216,7 @@ bool Connection::openPostgres(const ServerSettings &settings)
     m_reopenSettings = settings;
     m_reopenable = true;
     m_replaced = false;
+    m_sessionEnded = false;
     m_databaseOid = openDatabaseOid();
     return true;
 }
@@ -258,7 +259,7 @@ bool Connection::live() const
     if (!QSqlDatabase::contains(m_name))
         return false;
     const QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    return db.isOpen() && !dialect().connectionLost(db);
+    return db.isOpen() && !m_sessionEnded && !dialect().connectionLost(db);
 }
 
 bool Connection::ready(const QString &what)
@@ -300,15 +301,8 @@ bool Connection::ready(const QString &what)
         }
         // Another database under the name: a restore replaced the one this program worked on.
         close();
-        m_replaced = true;
-        programlog::write(QStringLiteral("重新连接后发现数据库已被替换（已从备份还原）：") + settings.ip + QLatin1Char(':')
-                          + settings.port + QLatin1Char('/') + settings.data
-                          + QStringLiteral("，本机不再写入任何数据"));
         fail(what, DatabaseReplacedText);
-        if (m_replacedHandler) {
-            const std::function<void()> handler = m_replacedHandler;
-            handler();
-        }
+        markReplaced();
         return false;
     }
     const QString reason = m_lastError;
@@ -324,9 +318,43 @@ QString Connection::statementError(const QSqlError &error)
     if (dialect().lostRace(error))
         ++m_racesLost;
     const QString text = errorText(error);
-    if (m_reopenable && !live())
+    if (m_reopenable && dialect().sessionEnded(error))
+        m_sessionEnded = true;
+    if (m_reopenable && !live()) {
+        // A busy server may end the session (a restore elsewhere) after this program last looked
+        // and before the statement reached it: say then what the next statement would find.
+        if (replacedSinceOpened())
+            return DatabaseReplacedText;
         return QStringLiteral("与数据库服务器的连接已断开，本次操作没有完成，请重试（") + text + QStringLiteral("）");
+    }
     return text;
+}
+
+bool Connection::replacedSinceOpened()
+{
+    if (m_backend != Backend::Postgres || m_databaseOid == 0 || m_replaced)
+        return m_replaced;
+    Connection look;
+    if (!look.openPostgres(m_reopenSettings))
+        return false; // the next statement tries again, and says why it could not
+    const quint32 reached = look.m_databaseOid;
+    look.close();
+    if (reached == 0 || reached == m_databaseOid)
+        return false;
+    markReplaced();
+    return true;
+}
+
+void Connection::markReplaced()
+{
+    m_replaced = true;
+    programlog::write(QStringLiteral("与数据库服务器的连接断开后发现数据库已被替换（已从备份还原）：") + m_reopenSettings.ip
+                      + QLatin1Char(':') + m_reopenSettings.port + QLatin1Char('/') + m_reopenSettings.data
+                      + QStringLiteral("，本机不再写入任何数据"));
+    if (m_replacedHandler) {
+        const std::function<void()> handler = m_replacedHandler;
+        handler();
+    }
 }
 
 const Dialect &Connection::dialect() const

@@ -136,9 +136,16 @@ private:
     // again first; otherwise (and when the reopen fails) the failure is recorded against what.
     bool ready(const QString &what);
     // The text of a statement's failure: the database's own, or, when the connection turned out
-    // lost, that said in Chinese with the database's text as the reason. Every failure passes
-    // here, so a lost race is counted here too.
+    // lost, that said in Chinese with the database's text as the reason, or that the database was
+    // replaced when a restore elsewhere ended the session. Every failure passes here, so a lost
+    // race is counted here too.
     QString statementError(const QSqlError &error);
+    // After a connection was lost under a statement: true when the database under the name is now
+    // another one. Looked at on a connection of its own, which leaves the statement that met the
+    // loss as it is; then this connection refuses every statement, as after a reopen that finds it.
+    bool replacedSinceOpened();
+    // Records that another database stands under the name: nothing more runs here.
+    void markReplaced();
     // Runs sql on a (cached) prepared statement; logs and records a failure. Returns the statement
     // (its query active on success) or null when it could not run.
     Statement *run(const Sql &sql);
@@ -162,6 +169,7 @@ private:
     bool m_reopenable = false;       // opened on PostgreSQL and not closed since
     quint32 m_databaseOid = 0;       // the database the last explicit PostgreSQL open reached
     bool m_replaced = false;         // a reopen found another database under the name
+    bool m_sessionEnded = false;     // the server said it ended the session: not live, whatever the socket says
     std::function<void()> m_replacedHandler;
     QString m_lastError;
     int m_rowsAffected = -1;

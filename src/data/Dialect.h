@@ -90,6 +90,9 @@ public:
     // Whether an open connection is known to be lost (the server ended it, or went away): asked
     // before each statement without waiting for the server. Never on SQLite, whose file stays.
     virtual bool connectionLost(const QSqlDatabase &db) const = 0;
+    // Whether a statement failed because the server ended the session (an administrator, a
+    // shutdown, a restore elsewhere), even while the socket is not yet seen closed.
+    virtual bool sessionEnded(const QSqlError &error) const = 0;
     // One statement that appends rows to `table`: `values` holds the texts of `columns` row after
     // row (a multiple of columns.size()), every one bound, and the rows are numbered in the order
     // given. With returningIds the statement yields the new rows' ids (one column). SQLite: a

@@ -155,6 +155,14 @@ bool PostgresDialect::lostRace(const QSqlError &error) const
     return state == QLatin1String("40P01") || state == QLatin1String("40001");
 }
 
+bool PostgresDialect::sessionEnded(const QSqlError &error) const
+{
+    // admin_shutdown (pg_terminate_backend, a restore that drops the database), crash_shutdown,
+    // cannot_connect_now: the server says it ends this session.
+    const QString state = error.nativeErrorCode();
+    return state == QLatin1String("57P01") || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+}
+
 bool PostgresDialect::connectionLost(const QSqlDatabase &db) const
 {
     if (!db.driver())

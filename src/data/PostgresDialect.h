@@ -21,6 +21,7 @@ public:
     QString lockRowsSql() const override;
     bool lostRace(const QSqlError &error) const override;
     bool connectionLost(const QSqlDatabase &db) const override;
+    bool sessionEnded(const QSqlError &error) const override;
     Sql appendRowsSql(const QString &table, const QStringList &columns, const QStringList &values,
                       bool returningIds) const override;
     int appendRowsBatch(int columns) const override;

@@ -100,6 +100,11 @@ bool SqliteDialect::connectionLost(const QSqlDatabase &) const
     return false;
 }
 
+bool SqliteDialect::sessionEnded(const QSqlError &) const
+{
+    return false;
+}
+
 Sql SqliteDialect::appendRowsSql(const QString &table, const QStringList &columns, const QStringList &values,
                                  bool returningIds) const
 {
