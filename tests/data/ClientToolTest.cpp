@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/LoopbackListener.h"
 #include "support/TestDatabase.h"
 #include "data/ClientTool.h"
 #include "data/DatabaseBackup.h"
@@ -29,17 +30,9 @@ class PasswordAskingServer
 public:
     PasswordAskingServer()
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || ::listen(m_listener, 8) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        m_listener = testsupport::listenOnLoopback(&m_port);
+        if (m_listener < 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~PasswordAskingServer()

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/RecordSet.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackListener.h"
 #include "support/TestDatabase.h"
 
 #include <QThread>
@@ -31,15 +32,9 @@ class HeldCloseRelay {
 public:
     explicit HeldCloseRelay(int serverPort) : m_serverPort(serverPort)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0
-            || ::listen(m_listener, 8) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        m_listener = testsupport::listenOnLoopback(&m_port);
+        if (m_listener < 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { relay(); });
     }
     ~HeldCloseRelay()

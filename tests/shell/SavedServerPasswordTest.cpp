@@ -20,6 +20,7 @@
 #include "platform/MessageScript.h"
 #include "platform/ProgramDir.h"
 #include "shell/DatabaseSettingsWindow.h"
+#include "support/LoopbackListener.h"
 
 using shell::DatabaseSettingsWindow;
 
@@ -34,16 +35,9 @@ class PasswordListener
 public:
     PasswordListener()
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || ::listen(m_socket, 8) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        m_socket = testsupport::listenOnLoopback(&m_port);
+        if (m_socket < 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~PasswordListener()
