@@ -18,12 +18,7 @@ TEST(CategoryRenameList, TheListedRowsShowTheNewName)
     ASSERT_TRUE(inst.ok()) << inst.db.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(apptest::setUpShop(inst));
     Clock::setFixed(QDateTime(QDate(2015, 3, 11), QTime(14, 5, 9)));
-    const std::pair<const char *, const char *> categories[] = {{"上衣", "1"}, {"衬衫", ""}, {"外套", ""}};
-    for (const auto &[name, code] : categories)
-        ASSERT_TRUE(inst.insert(QStringLiteral("分类例表"), {{QStringLiteral("项目名称"), QString::fromUtf8(name)},
-                                                           {QStringLiteral("一级编号"), QString::fromUtf8(code)},
-                                                           {QStringLiteral("二级编号"), *code ? QString() : QStringLiteral("1")},
-                                                           {QStringLiteral("所属店铺"), apptest::Shop}}));
+    ASSERT_NO_FATAL_FAILURE(apptest::insertShirtAndCoatCategories(inst));
     for (const auto &[style, category] : {std::pair{"S1", "衬衫"}, std::pair{"C1", "外套"}})
         ASSERT_TRUE(inst.insert(QStringLiteral("采购入库"),
                                 {{QStringLiteral("款号"), QString::fromUtf8(style)}, {QStringLiteral("名称"), QString::fromUtf8(category)},
@@ -41,10 +36,9 @@ TEST(CategoryRenameList, TheListedRowsShowTheNewName)
 
     QStringList before, after;
     const int code = inst.run([&](shell::LoginWindow &login) {
-        MainWindow *main = Installation::logIn(login, QStringLiteral("zs"), QStringLiteral("1"));
+        MainWindow *main = apptest::clerkLoggedIn(login);
         if (!main)
-            return QCoreApplication::exit(98);
-        QApplication::setActiveWindow(main);
+            return;
         [&] {
             main->toolbarAction(4)->trigger();
             auto *tree = child<QTreeWidget>(main, QStringLiteral("树型框1"));

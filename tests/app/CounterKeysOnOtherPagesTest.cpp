@@ -30,10 +30,9 @@ TEST(CounterKeysOnOtherPages, EscClearsTheCartOnlyOnTheCounterPage)
     inst.script.setDialogHandler([](QDialog *) { return int(QDialog::Rejected); });
 
     const int code = inst.run([&](shell::LoginWindow &login) {
-        MainWindow *main = Installation::logIn(login, QStringLiteral("zs"), QStringLiteral("1"));
+        MainWindow *main = apptest::clerkLoggedIn(login);
         if (!main)
-            return QCoreApplication::exit(98);
-        QApplication::setActiveWindow(main);
+            return;
         [&] {
             main->toolbarAction(0)->trigger();
             auto *counter = main->findChild<cashier::CashierPage *>();

@@ -40,10 +40,9 @@ TEST(PastedLineBreaks, ACardABarcodeAndASearchTextFindTheirRows)
     QString storedCard, soldTo, spend, found, memberSeen;
     QStringList unexpected;
     const int code = inst.run([&](shell::LoginWindow &login) {
-        MainWindow *main = Installation::logIn(login, QStringLiteral("zs"), QStringLiteral("1"));
+        MainWindow *main = apptest::clerkLoggedIn(login);
         if (!main)
-            return QCoreApplication::exit(98);
-        QApplication::setActiveWindow(main);
+            return;
         [&] {
             main->toolbarAction(2)->trigger();
             auto *members = child<members::MemberPage>(main, QStringLiteral("会员管理"));

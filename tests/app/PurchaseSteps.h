@@ -34,6 +34,30 @@ inline void setUpShop(Installation &inst)
     ASSERT_TRUE(inst.insert(QStringLiteral("帐号管理"), account));
 }
 
+// The clerk zs logs in and the main window becomes the active one, as the desktop activates a
+// window that opens; when the login fails the run ends with 98 and nothing is returned.
+inline shell::MainWindow *clerkLoggedIn(shell::LoginWindow &login)
+{
+    shell::MainWindow *main = Installation::logIn(login, QStringLiteral("zs"), QStringLiteral("1"));
+    if (!main) {
+        QCoreApplication::exit(98);
+        return nullptr;
+    }
+    QApplication::setActiveWindow(main);
+    return main;
+}
+
+// The categories 上衣 (first-level code 1) and, below it, 衬衫 and 外套.
+inline void insertShirtAndCoatCategories(Installation &inst)
+{
+    const std::pair<const char *, const char *> categories[] = {{"上衣", "1"}, {"衬衫", ""}, {"外套", ""}};
+    for (const auto &[name, code] : categories)
+        ASSERT_TRUE(inst.insert(QStringLiteral("分类例表"), {{QStringLiteral("项目名称"), QString::fromUtf8(name)},
+                                                           {QStringLiteral("一级编号"), QString::fromUtf8(code)},
+                                                           {QStringLiteral("二级编号"), *code ? QString() : QStringLiteral("1")},
+                                                           {QStringLiteral("所属店铺"), Shop}}));
+}
+
 // A stock row of the shirt 1001 (red, S) as an earlier session left it, with the given stock.
 inline bool insertShirt(Installation &inst, const QString &quantity)
 {

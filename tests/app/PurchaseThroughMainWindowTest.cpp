@@ -35,10 +35,9 @@ TEST_F(PurchaseThroughMainWindow, TwoColoursInThreeSizesListedWithBarcodesAndFou
 {
     QStringList texts;
     const int code = inst.run([&](shell::LoginWindow &login) {
-        MainWindow *main = Installation::logIn(login, QStringLiteral("zs"), QStringLiteral("1"));
+        MainWindow *main = apptest::clerkLoggedIn(login);
         if (!main)
-            return QCoreApplication::exit(98);
-        QApplication::setActiveWindow(main); // as the desktop activates a window that opens
+            return;
         [&] {
             setUpCatalogue(*main, inst);
             if (::testing::Test::HasFatalFailure())

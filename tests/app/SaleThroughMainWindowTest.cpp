@@ -118,10 +118,9 @@ protected:
     void runAsClerk(const std::function<void(MainWindow &)> &body)
     {
         const int code = inst.run([&](shell::LoginWindow &login) {
-            MainWindow *main = Installation::logIn(login, QStringLiteral("zs"), QStringLiteral("1"));
+            MainWindow *main = apptest::clerkLoggedIn(login);
             if (!main)
-                return QCoreApplication::exit(98);
-            QApplication::setActiveWindow(main); // as the desktop activates a window that opens
+                return;
             body(*main);
             main->close();
         });

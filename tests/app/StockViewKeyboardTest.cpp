@@ -20,12 +20,7 @@ TEST(StockViewKeyboard, EveryCategoryMovedToIsListed)
     ASSERT_NO_FATAL_FAILURE(apptest::setUpShop(inst));
     Clock::setFixed(QDateTime(QDate(2015, 3, 11), QTime(14, 5, 9)));
     // 上衣 (code 1) holds 衬衫 and 外套; 长裤 belongs to another first level.
-    const std::pair<const char *, const char *> categories[] = {{"上衣", "1"}, {"衬衫", ""}, {"外套", ""}};
-    for (const auto &[name, code] : categories)
-        ASSERT_TRUE(inst.insert(QStringLiteral("分类例表"), {{QStringLiteral("项目名称"), QString::fromUtf8(name)},
-                                                           {QStringLiteral("一级编号"), QString::fromUtf8(code)},
-                                                           {QStringLiteral("二级编号"), *code ? QString() : QStringLiteral("1")},
-                                                           {QStringLiteral("所属店铺"), apptest::Shop}}));
+    ASSERT_NO_FATAL_FAILURE(apptest::insertShirtAndCoatCategories(inst));
     const std::tuple<const char *, const char *, const char *, const char *> items[] = {
         {"S1", "衬衫", "1", "2015-03-01"}, {"C1", "外套", "1", "2015-03-02"}, {"T1", "长裤", "2", "2015-03-03"}};
     for (const auto &[style, category, top, day] : items)
@@ -67,10 +62,9 @@ TEST(StockViewKeyboard, EveryCategoryMovedToIsListed)
 
     QStringList seen;
     const int code = inst.run([&](shell::LoginWindow &login) {
-        MainWindow *main = Installation::logIn(login, QStringLiteral("zs"), QStringLiteral("1"));
+        MainWindow *main = apptest::clerkLoggedIn(login);
         if (!main)
-            return QCoreApplication::exit(98);
-        QApplication::setActiveWindow(main);
+            return;
         [&] {
             main->toolbarAction(4)->trigger();
             ASSERT_EQ(main->currentPage(), 4);

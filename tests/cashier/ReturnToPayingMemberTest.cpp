@@ -58,17 +58,9 @@ protected:
         CheckoutState state(cart);
         MemberPricing pricing(c.context, state);
         state.memberCardChanged = [&pricing] { pricing.applyMemberCard(); };
-        CartLine line;
-        line.id = QString::number(stock);
-        line.款号 = QStringLiteral("1001");
-        line.颜色 = QStringLiteral("白");
-        line.尺码 = QStringLiteral("M");
-        line.商品名称 = QStringLiteral("衬衫");
-        line.数量 = QStringLiteral("1");
-        line.吊牌价 = QStringLiteral("100");
+        CartLine line = shirtLine(stock);
         line.折扣 = QStringLiteral("1");
         line.金额 = QStringLiteral("100");
-        line.结付 = kPayCash;
         cart.append(line);
         computeCartTotals(cart);
         state.open(cart.totals, false);
