@@ -10,7 +10,8 @@
 // the export beside writing the same cells with libxlsxwriter alone; and the program's memory
 // (VmRSS) before and after the sales list's 查找.
 //
-// Usage: bench_YearListsBench [--runs N]   (N timed runs of each action, the median shown; 3)
+// Usage: bench_YearListsBench [--runs N]   (N timed runs of each action, the median shown; 3;
+// the bare reads run at least 5 times)
 // PostgreSQL is the server named by SHOPDESK_PG_HOST / SHOPDESK_PG_PORT, run with its default
 // durability (tools/pg-throwaway.sh start-durable DIR); without them SQLite alone is measured.
 // The SQLite year is made once and kept in $XDG_CACHE_HOME/shopdesk-bench (or ~/.cache/...);
@@ -491,7 +492,7 @@ private:
     std::vector<DayTotals> m_days;
 };
 
-// Writes the year in one transaction, then updates the planner's statistics.
+// Writes the year through the connection in one transaction, then updates the planner's statistics.
 bool fillYear(data::Connection &connection)
 {
     QElapsedTimer timer;
@@ -514,6 +515,71 @@ bool fillYear(data::Connection &connection)
                  timer.elapsed() / 1000.0);
     return ok;
 }
+
+// Writes the year into a new SQLite file through sqlite3 itself, one prepared statement per table,
+// all in one transaction: the year is made once and then kept.
+class SqliteYearWriter {
+public:
+    explicit SqliteYearWriter(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail("open");
+    }
+    ~SqliteYearWriter()
+    {
+        for (sqlite3_stmt *statement : std::as_const(m_statements))
+            sqlite3_finalize(statement);
+        sqlite3_close(m_db);
+    }
+    bool write()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        m_ok = m_ok && exec("BEGIN");
+        YearMaker([this](const QString &table, const QStringList &columns, const data::RowBatch &rows) {
+            return m_ok = m_ok && append(table, columns, rows);
+        }).make();
+        m_ok = m_ok && exec("COMMIT") && exec("ANALYZE") && exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        std::fprintf(stderr, "year: SQLite written in %.1f s\n", timer.elapsed() / 1000.0);
+        return m_ok;
+    }
+
+private:
+    bool fail(const char *what)
+    {
+        std::fprintf(stderr, "year: SQLite %s: %s\n", what, sqlite3_errmsg(m_db));
+        m_ok = false;
+        return false;
+    }
+    bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(sql); }
+    bool append(const QString &table, const QStringList &columns, const data::RowBatch &rows)
+    {
+        sqlite3_stmt *&statement = m_statements[table];
+        if (!statement) {
+            const QByteArray sql = (u"INSERT INTO \""_s + table + u"\" ("_s + columns.join(u',') + u") VALUES ("_s
+                                    + QStringList(columns.size(), u"?"_s).join(u',') + u')')
+                                       .toUtf8();
+            if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+                return fail("prepare");
+        }
+        const QStringList cells = rows.texts();
+        const int width = int(columns.size());
+        for (int r = 0; r < rows.rows(); ++r) {
+            for (int c = 0; c < width; ++c) {
+                const QByteArray cell = cells.at(qsizetype(r) * width + c).toUtf8();
+                sqlite3_bind_text(statement, c + 1, cell.constData(), int(cell.size()), SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                return fail("insert");
+            sqlite3_reset(statement);
+        }
+        return true;
+    }
+
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_statements;
+    bool m_ok = true;
+};
 
 QString schemaPath(data::Backend backend)
 {
@@ -548,12 +614,12 @@ QString sqliteYear()
     {
         data::Connection c;
         QString error;
-        ok = c.createSqlite(partial) && data::runSqlScript(c, schemaPath(data::Backend::Sqlite), &error) && fillYear(c);
+        ok = c.createSqlite(partial) && data::runSqlScript(c, schemaPath(data::Backend::Sqlite), &error);
         if (!ok)
             std::fprintf(stderr, "year: SQLite: %s %s\n", qPrintable(c.lastError()), qPrintable(error));
-        ok = ok && c.execute(data::Sql("PRAGMA wal_checkpoint(TRUNCATE)"));
         c.close();
     }
+    ok = ok && SqliteYearWriter(partial).write();
     QFile::remove(partial + QStringLiteral("-wal"));
     QFile::remove(partial + QStringLiteral("-shm"));
     if (!ok || !QFile::rename(partial, path)) {
@@ -797,38 +863,53 @@ int measure(data::Backend backend, const QString &where, int runs)
     const data::Dialect &dialect = context.connection().dialect();
     const QString &shop = context.currentShop;
     const auto settle = [] { QCoreApplication::processEvents(); };
-    const auto timed = [&](const char *key, const std::function<void()> &action) {
+    const auto timed = [&](const char *key, const std::function<void()> &action, int atLeast = 0) {
         std::vector<double> times;
-        for (int i = 0; i < runs; ++i)
+        for (int i = 0; i < std::max(runs, atLeast); ++i)
             times.push_back(milliseconds([&] { action(); settle(); }));
         result(key, median(times));
         return times;
     };
 
-    auto main = std::make_unique<shell::MainWindow>(context, app::assembleMainPages());
-    main->show();
-    settle();
+    const auto openMainWindow = [&] {
+        auto window = std::make_unique<shell::MainWindow>(context, app::assembleMainPages());
+        window->show();
+        settle();
+        // 销售明细 as the toolbar opens it (today's lines), 全部 ticked.
+        window->switchMainPage(1);
+        settle();
+        return window;
+    };
+    const auto salesButton = [](shell::MainWindow &window, const QString &name) {
+        auto *page = window.findChild<reports::SalesDetailPage *>();
+        return page ? named<QPushButton>(page, name) : nullptr;
+    };
 
-    // 销售明细: the page as the toolbar opens it (today's lines), 全部 ticked, then 查找.
-    main->switchMainPage(1);
-    settle();
-    auto *salesPage = main->findChild<reports::SalesDetailPage *>();
-    if (!salesPage)
+    // The memory: a main window of its own lists the year once, then today's lines again, then closes.
+    {
+        auto window = openMainWindow();
+        QPushButton *findButton = salesButton(*window, QStringLiteral("超级查找"));
+        if (!findButton)
+            return 1;
+        result("rss_before_find", rssMb());
+        result("find_first", milliseconds([&] { findButton->click(); settle(); }));
+        result("rss_after_find", rssMb());
+        window->switchMainPage(1);
+        settle();
+        result("rss_after_today", rssMb());
+        window.reset();
+        settle();
+        result("rss_after_close", rssMb());
+    }
+
+    auto main = openMainWindow();
+    auto *salesList = main->findChild<reports::SalesDetailPage *>()->list();
+    QPushButton *findButton = salesButton(*main, QStringLiteral("超级查找"));
+    QPushButton *exportButton = salesButton(*main, QStringLiteral("按钮61"));
+    if (!findButton || !exportButton)
         return 1;
-    auto *salesList = named<ReportList>(salesPage, QStringLiteral("超级列表框2"));
-    auto *findButton = named<QPushButton>(salesPage, QStringLiteral("超级查找"));
-    auto *exportButton = named<QPushButton>(salesPage, QStringLiteral("按钮61"));
-    if (!salesList || !findButton || !exportButton)
-        return 1;
-    result("rss_before_find", rssMb());
-    std::vector<double> findTimes;
-    findTimes.push_back(milliseconds([&] { findButton->click(); settle(); }));
-    result("rss_after_find", rssMb());
+    timed("find", [&] { findButton->click(); });
     result("sales_rows", salesList->rowCount());
-    for (int i = 1; i < runs; ++i)
-        findTimes.push_back(milliseconds([&] { findButton->click(); settle(); }));
-    result("find_first", findTimes.front());
-    result("find", median(findTimes));
 
     // 导出明细 of the listed year.
     script.clear();
@@ -836,11 +917,6 @@ int measure(data::Backend backend, const QString &where, int runs)
     for (const QString &text : script.texts())
         if (!text.contains(QStringLiteral("成功")))
             std::fprintf(stderr, "export: %s\n", qPrintable(text));
-
-    // The page shown again lists today's lines in place of the year.
-    main->switchMainPage(1);
-    settle();
-    result("rss_after_today", rssMb());
 
     // 采购入库: the page shown, then 刷新库存.
     timed("purchase_shown", [&] { main->switchMainPage(3); });
@@ -854,19 +930,26 @@ int measure(data::Backend backend, const QString &where, int runs)
     result("purchase_rows", purchaseList->rowCount());
     timed("purchase_refresh", [&] { refreshButton->click(); });
 
-    // 库存管理: the page shown once, then the category chosen in its tree.
-    main->switchMainPage(4);
-    settle();
+    // 库存管理 (the page 分类查看) shown with an empty list: it lists the shop's visible stock and
+    // its category tree. Then a category chosen in the tree.
     auto *stockView = main->findChild<stock::StockViewPage *>();
     if (!stockView)
         return 1;
+    std::vector<double> stockShown;
+    for (int i = 0; i < runs; ++i) {
+        main->switchMainPage(3);
+        stockView->list()->clear();
+        settle();
+        stockShown.push_back(milliseconds([&] { main->switchMainPage(4); settle(); }));
+    }
+    result("stock_shown", median(stockShown));
+    result("stock_rows", stockView->list()->rowCount());
     timed("category", [&] { stockView->listStockOfCategory(kListedCategory); });
     result("category_rows", stockView->list()->rowCount());
     const data::Sql categorySql = stock::stockOfCategorySql(context, kListedCategory);
 
     main.reset();
     settle();
-    result("rss_after_close", rssMb());
     result("rss_peak", statusKb("VmHWM") / 1024.0);
 
     // The same statements read bare.
@@ -876,9 +959,14 @@ int measure(data::Backend backend, const QString &where, int runs)
                                                       data::both(data::Sql(dialect.inStockCondition()),
                                                                  data::eq(QStringLiteral("所属店铺"), shop)),
                                                       true, QStringLiteral("id ASC"), true);
-    timed("bare_find", [&] { bare->read(salesSql); });
-    timed("bare_purchase", [&] { bare->read(inStockSql); });
-    timed("bare_category", [&] { bare->read(categorySql); });
+    timed("bare_find", [&] { bare->read(salesSql); }, 5);
+    const data::Sql visibleSql = data::buildSelectSql(dialect, QStringLiteral("采购入库"),
+                                                      data::both(data::eq(QStringLiteral("零库存"), QStringLiteral("1")),
+                                                                 data::eq(QStringLiteral("所属店铺"), shop)),
+                                                      true, QStringLiteral("入库日期 ASC"), true);
+    timed("bare_purchase", [&] { bare->read(inStockSql); }, 5);
+    timed("bare_stock", [&] { bare->read(visibleSql); }, 5);
+    timed("bare_category", [&] { bare->read(categorySql); }, 5);
 
     // The same cells written with the workbook library alone.
     Cells cells;
@@ -913,6 +1001,15 @@ QMap<QString, double> runChild(const QStringList &arguments)
     return values;
 }
 
+// Prints a title padded to a width of columns: a Chinese character takes two.
+void printPadded(const char *title, int width)
+{
+    int shown = 0;
+    for (QChar ch : QString::fromUtf8(title))
+        shown += ch.unicode() >= 0x2E80 ? 2 : 1;
+    std::printf("%s%*s", title, std::max(0, width - shown), "");
+}
+
 void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, int runs)
 {
     struct Row {
@@ -923,10 +1020,11 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
     };
     const Row rows[] = {
         {"销售明细 全部, 查找", "find", "bare_find", "sales_rows"},
-        {"  (the first 查找)", "find_first", "bare_find", nullptr},
+        {"  the first 查找 of a new window", "find_first", "bare_find", nullptr},
         {"采购入库 page shown", "purchase_shown", "bare_purchase", "purchase_rows"},
         {"采购入库 刷新库存", "purchase_refresh", "bare_purchase", "purchase_rows"},
-        {"库存管理 分类查看 上装", "category", "bare_category", "category_rows"},
+        {"库存管理 (分类查看) shown", "stock_shown", "bare_stock", "stock_rows"},
+        {"分类查看 of 上装", "category", "bare_category", "category_rows"},
         {"导出明细 (bare: libxlsxwriter)", "export", "bare_export", "sales_rows"},
     };
     std::printf("\nA year of two shops (per shop %d styles, %d stock rows, %d sale lines); median of %d runs.\n"
@@ -937,12 +1035,7 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
         std::printf(" | %-10s %8s %8s %7s %7s", qPrintable(backend.first), "rows", "page ms", "bare ms", "ratio");
     std::printf("\n");
     for (const Row &row : rows) {
-        // The titles hold Chinese characters, two columns wide each: pad by display width.
-        const QString title = QString::fromUtf8(row.title);
-        int width = 0;
-        for (QChar ch : title)
-            width += ch.unicode() >= 0x2E80 ? 2 : 1;
-        std::printf("%s%*s", row.title, std::max(0, 34 - width), "");
+        printPadded(row.title, 34);
         for (const auto &backend : backends) {
             const QMap<QString, double> &v = backend.second;
             const double page = v.value(QString::fromLatin1(row.key), -1), base = v.value(QString::fromLatin1(row.bareKey), -1);
@@ -954,16 +1047,18 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
         }
         std::printf("\n");
     }
-    std::printf("\nmemory (VmRSS, MB)\n");
+    std::printf("\nrows: the list's rows (a totals line included). ratio: page / bare.\n"
+                "\nmemory (VmRSS, MB) of a main window that lists the year once\n");
     const std::pair<const char *, const char *> memory[] = {
         {"before 查找", "rss_before_find"},
         {"after 查找", "rss_after_find"},
         {"after the page lists today again", "rss_after_today"},
-        {"after the main window is closed", "rss_after_close"},
-        {"peak (VmHWM)", "rss_peak"},
+        {"after its main window is closed", "rss_after_close"},
+        {"peak of the whole process (VmHWM)", "rss_peak"},
     };
     for (const auto &[title, key] : memory) {
-        std::printf("  %-36s", title);
+        std::printf("  ");
+        printPadded(title, 36);
         for (const auto &backend : backends)
             std::printf(" | %-10s %8.0f", qPrintable(backend.first), backend.second.value(QString::fromLatin1(key), -1));
         std::printf("\n");
