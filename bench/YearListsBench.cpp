@@ -74,7 +74,7 @@ namespace {
 // The year
 
 // Bump when the rows made below change: the cached SQLite year is made again.
-constexpr int kYearVersion = 1;
+constexpr int kYearVersion = 2;
 constexpr int kYear = 2025;
 constexpr int kStyles = 3000;
 constexpr int kStockRowsPerShop = 20472; // 2,472 styles in 7 colour-size rows, 528 in 6
@@ -413,7 +413,7 @@ private:
                         totals.bank += amount;
                     else if (pay == 2)
                         totals.stored += amount;
-                    if (chance(2) && pick(100) < 75) // about one line in 70 comes back within a week
+                    if (pick(1000) < 15) // about one line in 70 comes back within a week
                         returns.add({st.supplier, st.name, st.category, st.no, row.colour, row.size, st.unit, st.cost,
                                      amountText, day, dayText(std::min(364, d + pick(8))),
                                      chance(20) ? u"有损"_s : u"无损"_s, QString(), kShops[shop]});
@@ -868,7 +868,7 @@ int measure(data::Backend backend, const QString &where, int runs)
         for (int i = 0; i < std::max(runs, atLeast); ++i)
             times.push_back(milliseconds([&] { action(); settle(); }));
         result(key, median(times));
-        return times;
+        result((QByteArray(key) + "_best").constData(), *std::min_element(times.begin(), times.end()));
     };
 
     const auto openMainWindow = [&] {
@@ -930,19 +930,20 @@ int measure(data::Backend backend, const QString &where, int runs)
     result("purchase_rows", purchaseList->rowCount());
     timed("purchase_refresh", [&] { refreshButton->click(); });
 
-    // 库存管理 (the page 分类查看) shown with an empty list: it lists the shop's visible stock and
-    // its category tree. Then a category chosen in the tree.
+    // 库存管理 (the page 分类查看) shown from another page (开支记录) with an empty list, as after the
+    // start: it lists the shop's visible stock and its category tree. Then a category chosen in the tree.
     auto *stockView = main->findChild<stock::StockViewPage *>();
     if (!stockView)
         return 1;
     std::vector<double> stockShown;
     for (int i = 0; i < runs; ++i) {
-        main->switchMainPage(3);
+        main->switchMainPage(5);
         stockView->list()->clear();
         settle();
         stockShown.push_back(milliseconds([&] { main->switchMainPage(4); settle(); }));
     }
     result("stock_shown", median(stockShown));
+    result("stock_shown_best", *std::min_element(stockShown.begin(), stockShown.end()));
     result("stock_rows", stockView->list()->rowCount());
     timed("category", [&] { stockView->listStockOfCategory(kListedCategory); });
     result("category_rows", stockView->list()->rowCount());
@@ -1025,29 +1026,32 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
         {"采购入库 刷新库存", "purchase_refresh", "bare_purchase", "purchase_rows"},
         {"库存管理 (分类查看) shown", "stock_shown", "bare_stock", "stock_rows"},
         {"分类查看 of 上装", "category", "bare_category", "category_rows"},
-        {"导出明细 (bare: libxlsxwriter)", "export", "bare_export", "sales_rows"},
+        {"导出明细", "export", "bare_export", "sales_rows"},
     };
-    std::printf("\nA year of two shops (per shop %d styles, %d stock rows, %d sale lines); median of %d runs.\n"
-                "bare = the same statement read with sqlite3 / libpq, every cell as text\n\n",
+    std::printf("\nA year of two shops (per shop %d styles, %d stock rows, %d sale lines); %d runs of each action.\n"
+                "page: the page's own code, the median (and the best) of the runs; bare: the same statement read with\n"
+                "sqlite3 / libpq, every cell as text (for the export: the same cells written with libxlsxwriter alone)\n\n",
                 kStyles, kStockRowsPerShop, kSaleLinesPerShop, runs);
     std::printf("%-34s", "action");
     for (const auto &backend : backends)
-        std::printf(" | %-10s %8s %8s %7s %7s", qPrintable(backend.first), "rows", "page ms", "bare ms", "ratio");
+        std::printf(" | %-10s %7s %8s %6s %8s %6s", qPrintable(backend.first), "rows", "page ms", "best", "bare ms", "ratio");
     std::printf("\n");
     for (const Row &row : rows) {
         printPadded(row.title, 34);
         for (const auto &backend : backends) {
             const QMap<QString, double> &v = backend.second;
             const double page = v.value(QString::fromLatin1(row.key), -1), base = v.value(QString::fromLatin1(row.bareKey), -1);
-            std::printf(" | %-10s %8s", "", row.rowsKey ? qPrintable(QString::number(v.value(QString::fromLatin1(row.rowsKey)))) : "");
+            const double best = v.value(QString::fromLatin1(row.key) + QStringLiteral("_best"), -1);
+            std::printf(" | %-10s %7s", "", row.rowsKey ? qPrintable(QString::number(v.value(QString::fromLatin1(row.rowsKey)))) : "");
             if (page < 0 || base <= 0)
-                std::printf(" %8s %8s %7s", "-", "-", "-");
+                std::printf(" %8s %6s %8s %6s", "-", "-", "-", "-");
             else
-                std::printf(" %8.0f %8.0f %6.1fx", page, base, page / base);
+                std::printf(" %8.0f %6s %8.0f %5.1fx", page, best < 0 ? "" : qPrintable(QString::number(best, 'f', 0)), base,
+                            page / base);
         }
         std::printf("\n");
     }
-    std::printf("\nrows: the list's rows (a totals line included). ratio: page / bare.\n"
+    std::printf("\nrows: the list's rows (a totals line included). ratio: page / bare, of the medians.\n"
                 "\nmemory (VmRSS, MB) of a main window that lists the year once\n");
     const std::pair<const char *, const char *> memory[] = {
         {"before 查找", "rss_before_find"},
