@@ -909,7 +909,8 @@ int measure(data::Backend backend, const QString &where, int runs)
     if (!findButton || !exportButton)
         return 1;
     timed("find", [&] { findButton->click(); });
-    result("sales_rows", salesList->rowCount());
+    const int salesRows = salesList->rowCount();
+    result("sales_rows", salesRows);
 
     // 导出明细 of the listed year.
     script.clear();
@@ -972,7 +973,8 @@ int measure(data::Backend backend, const QString &where, int runs)
     // The same cells written with the workbook library alone.
     Cells cells;
     QStringList columns;
-    bare->read(salesSql, &cells, &columns);
+    if (bare->read(salesSql, &cells, &columns) != salesRows)
+        std::fprintf(stderr, "the bare read found %zu sale lines, the page listed %d\n", cells.size(), salesRows);
     const QString workbook = QDir(home.path()).filePath(QStringLiteral("bare.xlsx"));
     timed("bare_export", [&] {
         if (!writeBareWorkbook(workbook, cells, columns))
