@@ -8,6 +8,7 @@
 #include "lists/ReportList.h"
 #include "platform/MessageSeam.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -22,7 +23,12 @@ void holdCurrentOrder(AppContext &context, Cart &cart, QWidget *parent)
         break;
     case HoldStatus::Held:
         deleteAllCartLines(cart); // the amount-due box follows the cart
-        MessageSeam::message(parent, QString(), heldtexts::held(result.number));
+        if (!result.replaced.isEmpty())
+            MessageSeam::message(parent, QString(), heldtexts::replaced(result.number, result.replaced));
+        else if (!result.gone.isEmpty())
+            MessageSeam::message(parent, QString(), heldtexts::heldAsNew(result.number, result.gone));
+        else
+            MessageSeam::message(parent, QString(), heldtexts::held(result.number));
         break;
     case HoldStatus::Failed:
         MessageSeam::message(parent, QString(), heldtexts::HoldFailed);
@@ -103,11 +109,22 @@ void HeldOrdersWindow::restoreHeldOrder()
     const QString number = selectedNumber();
     if (number.isEmpty())
         return;
-    if (!MessageSeam::question(this, heldtexts::RestoreTitle, heldtexts::RestoreQuestion))
+    // The cart is thrown away: a stray Enter answers 否.
+    if (!MessageSeam::question(this, heldtexts::RestoreTitle, heldtexts::RestoreQuestion, MessageIcon::Warning,
+                               DefaultAnswer::No))
         return;
     m_toRestore = number;
     if (loadHeldOrderIntoCart())
         accept();
+}
+
+void HeldOrdersWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        restoreHeldOrder();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool HeldOrdersWindow::loadHeldOrderIntoCart()
