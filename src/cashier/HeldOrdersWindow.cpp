@@ -69,10 +69,21 @@ HeldOrdersWindow::HeldOrdersWindow(AppContext &context, Cart &cart, QWidget *par
     initHeldOrdersWindow();
 }
 
+void HeldOrdersWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The keyboard starts in the list, whatever key opened the window: the arrow keys choose an
+    // order, Enter restores it.
+    activateWindow();
+    m_list->setFocus();
+}
+
 void HeldOrdersWindow::initHeldOrdersWindow()
 {
     refreshToday(m_context);
     loadHeldOrderList();
+    // The first order is selected, so the arrow keys move from it and Enter asks to restore it.
+    selectFirstOrder();
 }
 
 void HeldOrdersWindow::loadHeldOrderList()
@@ -85,6 +96,14 @@ void HeldOrdersWindow::loadHeldOrderList()
     m_list->clear();
     for (const QStringList &row : orders.rows)
         m_list->ensureRowVisible(m_list->addRow(row));
+}
+
+void HeldOrdersWindow::selectFirstOrder()
+{
+    if (m_list->rowCount() > 0) {
+        m_list->selectRow(0);
+        m_list->ensureRowVisible(0);
+    }
 }
 
 QString HeldOrdersWindow::selectedNumber() const

@@ -37,9 +37,11 @@ public:
 protected:
     // Enter restores the selected order as a double click does, so the window works without the mouse.
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString selectedNumber() const;
+    void selectFirstOrder();
 
     AppContext &m_context;
     Cart &m_cart;

@@ -85,13 +85,23 @@ void ProductChooserWindow::pickOnEnter()
         m_picked.scanned = m_typed;
         m_typed.clear();
         MessageSeam::message(this, QString(), scanIntoChooserText(m_picked.scanned));
+        returnToList();
         return;
     }
     if (!m_chosenByHand && m_list->selectedRow() >= 0) {
         MessageSeam::message(this, QString(), kChooseRowFirstText);
+        returnToList();
         return;
     }
     pickProduct();
+}
+
+void ProductChooserWindow::returnToList()
+{
+    // The cashier goes on choosing with the arrow keys once the message is answered.
+    if (isVisible())
+        activateWindow();
+    m_list->setFocus();
 }
 
 void ProductChooserWindow::keyPressEvent(QKeyEvent *event)

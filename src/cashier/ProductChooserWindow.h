@@ -48,6 +48,7 @@ protected:
 
 private:
     void initProductChooserWindow(const QList<FoundItem> &rows);
+    void returnToList();
 
     ReportList *m_list = nullptr;
     QList<FoundItem> m_rows;

@@ -13,6 +13,7 @@
 #include "support/RealKeys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QSet>
 #include <atomic>
@@ -206,12 +207,13 @@ TEST_F(HeldOrdersTest, TheWindowAsksBeforeItReplacesTheCartAndDeletesFromItsMenu
 TEST_F(HeldOrdersTest, EnterRestoresTheSelectedOrderAndTheQuestionAnswersNoToEnter)
 {
     hold({cartLine("2", "1", "50"), cartLine("1", "2", "160")});
+    hold({cartLine("9", "1", "30")});
     const QList<CartLine> serving{cartLine("4", "1", "70")};
     const struct {
         const char *name;
         bool clickYes; // else Enter on the question
         QStringList ids;
-    } cases[] = {{"Enter on the question", false, {"4"}}, {"是 clicked", true, {"1", "2"}}};
+    } cases[] = {{"Enter on the question", false, {"4"}}, {"是 clicked", true, {"9"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         cart.replaceAll(serving);
@@ -227,9 +229,14 @@ TEST_F(HeldOrdersTest, EnterRestoresTheSelectedOrderAndTheQuestionAnswersNoToEnt
         HeldOrdersWindow window(context(), cart);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        window.list()->setFocus();
-        window.list()->selectRow(0);
-        QTest::keyClick(window.list(), Qt::Key_Return);
+        // By keyboard alone: the list holds the keyboard on the first order, Down chooses the
+        // second, Enter restores it.
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_EQ(keys, window.list());
+        ASSERT_EQ(window.list()->selectedRow(), 0);
+        QTest::keyClick(keys, Qt::Key_Down);
+        ASSERT_EQ(window.list()->selectedRow(), 1);
+        QTest::keyClick(keys, Qt::Key_Return);
         ASSERT_EQ(script.messages().size(), 1);
         EXPECT_EQ(script.messages().at(0).text, heldtexts::RestoreQuestion);
         EXPECT_EQ(script.messages().at(0).defaultAnswer, DefaultAnswer::No);
@@ -237,7 +244,7 @@ TEST_F(HeldOrdersTest, EnterRestoresTheSelectedOrderAndTheQuestionAnswersNoToEnt
         for (const CartLine &l : cart.lines())
             ids << l.id;
         EXPECT_EQ(ids, c.ids);
-        EXPECT_EQ(cart.heldOrder, c.ids.size() == 2 ? QStringLiteral("1") : QString());
+        EXPECT_EQ(cart.heldOrder, c.clickYes ? QStringLiteral("2") : QString());
     }
 }
 
