@@ -23,7 +23,8 @@ int appendItem(AppContext &context, Cart &cart, const FoundItem &item, QWidget *
 
 } // namespace
 
-int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWidget *parent)
+int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWidget *parent,
+                     QString *scannedMeanwhile)
 {
     if (typed.isEmpty()) {
         MessageSeam::message(parent, QString(), kEmptyScanText);
@@ -44,6 +45,8 @@ int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWid
 
     ProductChooserWindow chooser(found.key, found.items, parent);
     MessageSeam::exec(&chooser);
+    if (scannedMeanwhile)
+        *scannedMeanwhile = chooser.pickedItem().scanned;
     if (!chooser.pickedItem().picked())
         return -1;
     return appendItem(context, cart, chooser.pickedItem().item, parent);

@@ -12,7 +12,9 @@ namespace cashier {
 class Cart;
 
 // The row of the line added, or -1 when none was (empty input, no match, chooser closed without a
-// pick, failed query).
-int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWidget *parent = nullptr);
+// pick, failed query). A code scanned into the chooser while it was open (and not added) goes to
+// *scannedMeanwhile, for the scan box.
+int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWidget *parent = nullptr,
+                     QString *scannedMeanwhile = nullptr);
 
 } // namespace cashier

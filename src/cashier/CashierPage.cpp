@@ -136,8 +136,12 @@ void CashierPage::sumCartAmount()
 
 void CashierPage::scanItemIntoCart()
 {
-    cashier::scanItemIntoCart(m_context, m_cart, m_scan->text(), this);
-    // The code stays in the box, selected, so that the next scan replaces it.
+    QString scannedMeanwhile;
+    cashier::scanItemIntoCart(m_context, m_cart, m_scan->text(), this, &scannedMeanwhile);
+    // The code stays in the box, selected, so that the next scan replaces it; a code scanned into
+    // the chooser takes its place, for Enter to add it.
+    if (!scannedMeanwhile.isEmpty())
+        m_scan->setText(scannedMeanwhile);
     returnToScanBox();
 }
 

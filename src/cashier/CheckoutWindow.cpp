@@ -307,6 +307,9 @@ void CheckoutWindow::confirmCheckout()
 {
     if (m_confirming || m_closed)
         return;
+    // A card that begins a longer one waited for this Enter: it is the card the cashier meant.
+    if (!m_memberPricing.chooseWaitingCard())
+        return;
     m_confirming = true;
     QWidget *typingIn = focusWidget();
     m_lastResult = cashier::confirmCheckout(m_context, m_cart, m_state.saleRequest(), m_hooks.sale, this);

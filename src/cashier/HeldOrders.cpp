@@ -21,6 +21,15 @@ data::Sql ofShop(const AppContext &context)
     return data::eq(QStringLiteral("所属店铺"), context.currentShop);
 }
 
+// The DELETE of the shop's order of that number.
+data::Sql deleteOrderSql(AppContext &context, const QString &number)
+{
+    data::Connection &db = context.connection();
+    data::Sql remove(QStringLiteral("DELETE FROM ") + db.dialect().quoteTable(kHeldTable) + QStringLiteral(" WHERE "));
+    remove += data::both(data::eq(QStringLiteral("真挂单号"), number), ofShop(context));
+    return remove;
+}
+
 } // namespace
 
 HoldResult holdOrder(AppContext &context, const Cart &cart)
@@ -44,6 +53,15 @@ HoldResult holdOrder(AppContext &context, const Cart &cart)
     for (numbers.moveFirst(); !numbers.pastLast(); numbers.moveNext())
         largest = std::max(largest, textToInteger(numbers.text(kRegister)));
     const QString number = QString::number(largest + 1);
+
+    // The order the cart was restored from gives way to this one. It takes a new number: a copy
+    // of the old order restored at another till then finds it gone and cannot sell or delete the
+    // goods held here.
+    if (!cart.heldOrder.isEmpty()) {
+        if (!db.execute(deleteOrderSql(context, cart.heldOrder)))
+            return result;
+        (db.numRowsAffected() > 0 ? result.replaced : result.gone) = cart.heldOrder;
+    }
 
     qint64 units = 0, amount = 0;
     for (const CartLine &line : cart.lines()) {
@@ -135,10 +153,7 @@ HeldOrderLines heldOrderLines(AppContext &context, const QString &number)
 
 bool deleteHeldOrder(AppContext &context, const QString &number)
 {
-    data::Connection &db = context.connection();
-    data::Sql remove(QStringLiteral("DELETE FROM ") + db.dialect().quoteTable(kHeldTable) + QStringLiteral(" WHERE "));
-    remove += data::both(data::eq(QStringLiteral("真挂单号"), number), ofShop(context));
-    return db.execute(remove);
+    return context.connection().execute(deleteOrderSql(context, number));
 }
 
 } // namespace cashier

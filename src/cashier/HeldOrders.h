@@ -16,10 +16,14 @@ struct CartLine;
 enum class HoldStatus { Held, EmptyCart, Failed };
 struct HoldResult {
     HoldStatus status = HoldStatus::Failed;
-    QString number; // the order's number
+    QString number;   // the order's number
+    QString replaced; // the held order the cart was restored from, now replaced by this one
+    QString gone;     // the held order the cart was restored from, sold or deleted at another till meanwhile
 };
 // Stores every line of the cart under the shop's next number; the cart itself is left alone (the
-// caller empties it after a Held).
+// caller empties it after a Held). A cart restored from a held order replaces that order in the
+// same transaction, so one customer's goods never wait twice; when that order is gone already
+// (sold or deleted at another till), the cart is held as a new order all the same.
 HoldResult holdOrder(AppContext &context, const Cart &cart);
 
 // The shop's held orders, one row per order (its first line): 挂单号, 挂单时间, 商品名称, 分类,
@@ -44,6 +48,15 @@ bool deleteHeldOrder(AppContext &context, const QString &number);
 namespace heldtexts {
 inline const QString Empty = QStringLiteral("暂无数据！");
 inline QString held(const QString &number) { return QStringLiteral("挂单成功！挂单号【") + number + QStringLiteral("】"); }
+inline QString replaced(const QString &number, const QString &old)
+{
+    return held(number) + QStringLiteral("\r\n原挂单【") + old + QStringLiteral("】已由本单替换，不再列出。");
+}
+inline QString heldAsNew(const QString &number, const QString &old)
+{
+    return QStringLiteral("原挂单【") + old + QStringLiteral("】已在其他收银台结算或已被删除，前台列表已作为新挂单保存。\r\n")
+           + held(number);
+}
 inline const QString HoldFailed = QStringLiteral("挂单没有成功，前台列表保持不变，请检查数据库连接后重试！");
 inline const QString RestoreTitle = QStringLiteral("恢复挂单");
 inline const QString RestoreQuestion = QStringLiteral("恢复挂单将会清空前台列表数据！");

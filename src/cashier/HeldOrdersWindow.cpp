@@ -8,6 +8,7 @@
 #include "lists/ReportList.h"
 #include "platform/MessageSeam.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -22,7 +23,12 @@ void holdCurrentOrder(AppContext &context, Cart &cart, QWidget *parent)
         break;
     case HoldStatus::Held:
         deleteAllCartLines(cart); // the amount-due box follows the cart
-        MessageSeam::message(parent, QString(), heldtexts::held(result.number));
+        if (!result.replaced.isEmpty())
+            MessageSeam::message(parent, QString(), heldtexts::replaced(result.number, result.replaced));
+        else if (!result.gone.isEmpty())
+            MessageSeam::message(parent, QString(), heldtexts::heldAsNew(result.number, result.gone));
+        else
+            MessageSeam::message(parent, QString(), heldtexts::held(result.number));
         break;
     case HoldStatus::Failed:
         MessageSeam::message(parent, QString(), heldtexts::HoldFailed);
@@ -63,10 +69,21 @@ HeldOrdersWindow::HeldOrdersWindow(AppContext &context, Cart &cart, QWidget *par
     initHeldOrdersWindow();
 }
 
+void HeldOrdersWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The keyboard starts in the list, whatever key opened the window: the arrow keys choose an
+    // order, Enter restores it.
+    activateWindow();
+    m_list->setFocus();
+}
+
 void HeldOrdersWindow::initHeldOrdersWindow()
 {
     refreshToday(m_context);
     loadHeldOrderList();
+    // The first order is selected, so the arrow keys move from it and Enter asks to restore it.
+    selectFirstOrder();
 }
 
 void HeldOrdersWindow::loadHeldOrderList()
@@ -79,6 +96,14 @@ void HeldOrdersWindow::loadHeldOrderList()
     m_list->clear();
     for (const QStringList &row : orders.rows)
         m_list->ensureRowVisible(m_list->addRow(row));
+}
+
+void HeldOrdersWindow::selectFirstOrder()
+{
+    if (m_list->rowCount() > 0) {
+        m_list->selectRow(0);
+        m_list->ensureRowVisible(0);
+    }
 }
 
 QString HeldOrdersWindow::selectedNumber() const
@@ -103,11 +128,22 @@ void HeldOrdersWindow::restoreHeldOrder()
     const QString number = selectedNumber();
     if (number.isEmpty())
         return;
-    if (!MessageSeam::question(this, heldtexts::RestoreTitle, heldtexts::RestoreQuestion))
+    // The cart is thrown away: a stray Enter answers 否.
+    if (!MessageSeam::question(this, heldtexts::RestoreTitle, heldtexts::RestoreQuestion, MessageIcon::Warning,
+                               DefaultAnswer::No))
         return;
     m_toRestore = number;
     if (loadHeldOrderIntoCart())
         accept();
+}
+
+void HeldOrdersWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        restoreHeldOrder();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool HeldOrdersWindow::loadHeldOrderIntoCart()

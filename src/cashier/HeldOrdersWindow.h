@@ -1,7 +1,7 @@
 #pragma once
 // The held orders window "挂单预览表": the shop's held orders in 超级列表框1, one row per order; the
-// menu "删除本行" deletes the selected order, a double click loads it back into the cart after the
-// cashier agreed to lose what the cart holds.
+// menu "删除本行" deletes the selected order, a double click or Enter loads it back into the cart
+// after the cashier agreed to lose what the cart holds (the question answers 否 to Enter).
 #include <QDialog>
 
 class AppContext;
@@ -26,7 +26,7 @@ public:
     void initHeldOrdersWindow();  // today refreshed, the list filled
     void loadHeldOrderList();
     void deleteHeldOrder();       // "删除本行"
-    void restoreHeldOrder();      // double click
+    void restoreHeldOrder();      // double click, Enter
     // The order's lines appended to the cart; false (after saying so) when they could not be read.
     bool loadHeldOrderIntoCart();
 
@@ -34,8 +34,14 @@ public:
     QMenu *menu() const { return m_menu; }
     QString heldOrderToRestore() const { return m_toRestore; }
 
+protected:
+    // Enter restores the selected order as a double click does, so the window works without the mouse.
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString selectedNumber() const;
+    void selectFirstOrder();
 
     AppContext &m_context;
     Cart &m_cart;

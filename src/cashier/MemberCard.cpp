@@ -5,6 +5,29 @@
 
 namespace cashier {
 
+namespace {
+
+// The first text after every text that begins with `key`, in the byte order of the card index
+// (code points): the last character raised by one. "" when there is none (every character the
+// highest code point).
+QString pastEveryCardBeginningWith(const QString &key)
+{
+    QList<uint> points = key.toUcs4();
+    while (!points.isEmpty()) {
+        uint last = points.takeLast();
+        if (last >= 0x10FFFF)
+            continue;
+        ++last;
+        if (last >= 0xD800 && last <= 0xDFFF)
+            last = 0xE000;
+        points.append(last);
+        return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
+    }
+    return QString();
+}
+
+} // namespace
+
 data::Sql membersWithCardSql(const data::Dialect &dialect, const QString &card, const QString &shop, bool anyShop)
 {
     const QString shopColumn = QStringLiteral("所属店铺");
@@ -14,6 +37,25 @@ data::Sql membersWithCardSql(const data::Dialect &dialect, const QString &card, 
     data::Sql sql = data::buildSelectSql(dialect, QStringLiteral("会员管理"), where, true, QString(), false);
     sql += data::Sql(QStringLiteral(" ORDER BY CASE WHEN ") + shopColumn + QStringLiteral("=? THEN 0 ELSE 1 END, id ASC"),
                      {shop});
+    return sql;
+}
+
+data::Sql longerCardSql(const data::Dialect &dialect, const QString &card, const QString &shop, bool anyShop)
+{
+    const QString column = QStringLiteral("会员卡号");
+    // The range finds the candidates on the index; the comparison of the leading characters keeps
+    // the range honest whatever the database's ordering of texts.
+    data::Sql where(column + QStringLiteral(" > ?"), {card});
+    const QString past = pastEveryCardBeginningWith(card);
+    if (!past.isEmpty())
+        where = data::both(where, data::Sql(column + QStringLiteral(" < ?"), {past}));
+    where = data::both(where, data::Sql(QStringLiteral("substr(") + column + QStringLiteral(", 1, ?) = ?"),
+                                        {qlonglong(card.toUcs4().size()), card}));
+    if (!anyShop)
+        where = data::both(where, data::eq(QStringLiteral("所属店铺"), shop));
+    data::Sql sql(QStringLiteral("SELECT id FROM ") + dialect.quoteTable(QStringLiteral("会员管理")) + QStringLiteral(" WHERE "));
+    sql += where;
+    sql += data::Sql(QStringLiteral(" LIMIT 1"));
     return sql;
 }
 

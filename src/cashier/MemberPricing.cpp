@@ -132,26 +132,64 @@ MemberPricing::Lookup MemberPricing::findMember(const QString &card, Found &foun
     return Lookup::Found;
 }
 
+MemberPricing::Lookup MemberPricing::findLongerCard(const QString &card)
+{
+    data::Connection &connection = m_context.connection();
+    data::RecordSet row(connection);
+    if (!row.open(longerCardSql(connection.dialect(), card, m_context.currentShop,
+                                isFlagOn(m_context.shopSettings.会员共享))))
+        return Lookup::Failed;
+    return row.rowCount() > 0 ? Lookup::Found : Lookup::NotFound;
+}
+
 void MemberPricing::applyMemberCard()
 {
     const QString card = m_state.text(F::会员卡号x);
+    m_cardWaiting = false;
     if (card.isEmpty()) {
         noMember();
         return;
     }
+    // A scanner or a cashier on the way to 80012 passes 8001: no member until the card is whole.
+    switch (findLongerCard(card)) {
+    case Lookup::Found:
+        m_cardWaiting = true;
+        noMember();
+        return;
+    case Lookup::Failed:
+        noMember();
+        say(kMemberLookupFailedText);
+        return;
+    case Lookup::NotFound:
+        break;
+    }
+    chooseCard(card);
+}
+
+bool MemberPricing::chooseWaitingCard()
+{
+    if (!m_cardWaiting)
+        return true;
+    m_cardWaiting = false;
+    return chooseCard(m_state.text(F::会员卡号x));
+}
+
+bool MemberPricing::chooseCard(const QString &card)
+{
     Found found;
     switch (findMember(card, found)) {
     case Lookup::Found:
         memberFound(card, found);
-        break;
+        return true;
     case Lookup::NotFound:
         noMember();
-        break;
+        return true;
     case Lookup::Failed:
         noMember();
         say(kMemberLookupFailedText);
-        break;
+        return false;
     }
+    return false;
 }
 
 void MemberPricing::memberFound(const QString &card, const Found &found)

@@ -67,8 +67,14 @@ public:
 
     // 会员卡号x changed: an empty card is no member (no lookup); a card of this shop (of any shop
     // while 会员共享 is "真", the shop's own member first) prices the cart by the member mode; any
-    // other card takes the no-member path.
+    // other card takes the no-member path. A card that is the beginning of a longer card (8001 of
+    // 80012) chooses no member yet: it waits for chooseWaitingCard, or for a text that begins no
+    // longer card, so that a card is never chosen on the way to another.
     void applyMemberCard();
+    // Enter (the confirmation): a card left waiting is chosen as it stands. False, after saying so,
+    // when its lookup failed.
+    bool chooseWaitingCard();
+    bool cardWaiting() const { return m_cardWaiting; }
     // Reprices every line with member.会员折扣 and member.会员卡号, empties 备注, sums the lines and
     // shows the sum (showMemberTotal); member.会员折扣 is emptied afterwards.
     void applyMemberDiscountToCart();
@@ -99,6 +105,9 @@ private:
     };
     enum class Lookup { Found, NotFound, Failed };
     Lookup findMember(const QString &card, Found &found);
+    // Whether a longer card of the shop (of any shop while members are shared) begins with card.
+    Lookup findLongerCard(const QString &card);
+    bool chooseCard(const QString &card);
     void noMember();
     void memberFound(const QString &card, const Found &found);
     // Reads the stock rows of lines not read yet, in one query.
@@ -115,6 +124,7 @@ private:
     QSet<qint64> m_gone;               // ids read and found no row
     QString m_runningTotal;
     int m_stockReads = 0;
+    bool m_cardWaiting = false; // 会员卡号x begins a longer card and no member was chosen for it
 };
 
 } // namespace cashier

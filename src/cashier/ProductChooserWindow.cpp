@@ -1,7 +1,9 @@
 #include "cashier/ProductChooserWindow.h"
 
 #include "lists/ReportList.h"
+#include "platform/MessageSeam.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -25,6 +27,10 @@ ProductChooserWindow::ProductChooserWindow(const LookupKey &key, const QList<Fou
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { pickProduct(); });
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    // Scanner keystrokes arrive as typed, never through an input method.
+    m_list->setAttribute(Qt::WA_InputMethodEnabled, false);
     initProductChooserWindow(rows);
 }
 
@@ -52,6 +58,8 @@ void ProductChooserWindow::initProductChooserWindow(const QList<FoundItem> &rows
     }
     m_list->setFocus();
     m_picked.result.clear();
+    // From now on a change of the selection is the cashier's (a move, a click).
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_chosenByHand = true; });
 }
 
 void ProductChooserWindow::pickProduct()
@@ -70,13 +78,79 @@ void ProductChooserWindow::pickProduct()
     accept();
 }
 
+void ProductChooserWindow::pickOnEnter()
+{
+    if (!m_typed.isEmpty()) {
+        // The next item scanned while the chooser waits: nothing of this list is picked for it.
+        m_picked.scanned = m_typed;
+        m_typed.clear();
+        MessageSeam::message(this, QString(), scanIntoChooserText(m_picked.scanned));
+        returnToList();
+        return;
+    }
+    if (!m_chosenByHand && m_list->selectedRow() >= 0) {
+        MessageSeam::message(this, QString(), kChooseRowFirstText);
+        returnToList();
+        return;
+    }
+    pickProduct();
+}
+
+void ProductChooserWindow::returnToList()
+{
+    // The cashier goes on choosing with the arrow keys once the message is answered.
+    if (isVisible())
+        activateWindow();
+    m_list->setFocus();
+}
+
 void ProductChooserWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        pickProduct();
+        pickOnEnter();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool ProductChooserWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_chosenByHand = true;
+        m_typed.clear();
+    } else if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pickOnEnter();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            m_chosenByHand = true;
+            m_typed.clear();
+            return false;
+        default:
+            break;
+        }
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const QString text = key->text();
+        if (!command && !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); })) {
+            m_typed += text;
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString scanIntoChooserText(const QString &code)
+{
+    return kChooseRowFirstText + QStringLiteral("\r\n刚扫描的【") + code
+           + QStringLiteral("】没有加入，已留在条码框中，选好颜色尺码后按回车即可加入。");
 }
 
 } // namespace cashier

@@ -10,7 +10,11 @@
 #include "cashier/SaleWriter.h"
 #include "lists/ReportList.h"
 #include "platform/MessageScript.h"
+#include "support/RealKeys.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSet>
 #include <atomic>
 #include <thread>
@@ -198,6 +202,155 @@ TEST_F(HeldOrdersTest, TheWindowAsksBeforeItReplacesTheCartAndDeletesFromItsMenu
     EXPECT_EQ(window.list()->cellText(0, 0), QStringLiteral("1"));
 }
 
+// Enter on the selected order restores it as a double click does; the question that throws the
+// cart away answers 否 to a stray Enter and keeps the cart.
+TEST_F(HeldOrdersTest, EnterRestoresTheSelectedOrderAndTheQuestionAnswersNoToEnter)
+{
+    hold({cartLine("2", "1", "50"), cartLine("1", "2", "160")});
+    hold({cartLine("9", "1", "30")});
+    const QList<CartLine> serving{cartLine("4", "1", "70")};
+    const struct {
+        const char *name;
+        bool clickYes; // else Enter on the question
+        QStringList ids;
+    } cases[] = {{"Enter on the question", false, {"4"}}, {"是 clicked", true, {"9"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cart.replaceAll(serving);
+        script.clear();
+        script.setRealBoxes([&](QMessageBox *box) {
+            if (c.clickYes) {
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            testsupport::pressKeyOnBox(box, Qt::Key_Return);
+            testsupport::releaseKey(Qt::Key_Return);
+        });
+        HeldOrdersWindow window(context(), cart);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // By keyboard alone: the list holds the keyboard on the first order, Down chooses the
+        // second, Enter restores it.
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_EQ(keys, window.list());
+        ASSERT_EQ(window.list()->selectedRow(), 0);
+        QTest::keyClick(keys, Qt::Key_Down);
+        ASSERT_EQ(window.list()->selectedRow(), 1);
+        QTest::keyClick(keys, Qt::Key_Return);
+        ASSERT_EQ(script.messages().size(), 1);
+        EXPECT_EQ(script.messages().at(0).text, heldtexts::RestoreQuestion);
+        EXPECT_EQ(script.messages().at(0).defaultAnswer, DefaultAnswer::No);
+        QStringList ids;
+        for (const CartLine &l : cart.lines())
+            ids << l.id;
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(cart.heldOrder, c.clickYes ? QStringLiteral("2") : QString());
+    }
+}
+
+// The held order restored with F2, one more line scanned, held again with F1: one order is listed,
+// holding every line, and the old one is gone; sold, it leaves nothing listed.
+TEST_F(HeldOrdersTest, ARestoredOrderHeldAgainReplacesItself)
+{
+    const QString stock = QString::number(counter.addStock({}));
+    hold({cartLine("9", "1", "30")});
+    hold({cartLine(stock, "1", "80")});
+    HeldOrdersWindow window(context(), cart);
+    window.list()->selectRow(1);
+    script.queueAnswers({true});
+    window.restoreHeldOrder();
+    ASSERT_EQ(cart.heldOrder, QStringLiteral("2"));
+    cart.append(cartLine(stock, "2", "160"));
+    script.clear();
+    holdCurrentOrder(context(), cart, nullptr);
+
+    EXPECT_EQ(script.texts(), QStringList{heldtexts::replaced(QStringLiteral("3"), QStringLiteral("2"))});
+    EXPECT_TRUE(cart.isEmpty());
+    EXPECT_EQ(listedNumbers(), (QStringList{"1", "3"}));
+    EXPECT_EQ(counter.count(QStringLiteral("提交挂单"), data::eq(QStringLiteral("真挂单号"), QStringLiteral("2"))), 0);
+    const HeldOrderLines back = heldOrderLines(context(), QStringLiteral("3"));
+    ASSERT_EQ(back.lines.size(), 2);
+    EXPECT_EQ(back.lines.at(0).数量 + u'/' + back.lines.at(1).数量, QStringLiteral("1/2"));
+    EXPECT_EQ(listHeldOrders(context()).rows.at(1).mid(5, 2), (QStringList{"3", "240"}));
+
+    // Held again unchanged, and then sold: one order all along, none at the end.
+    cart.replaceAll(back.lines);
+    cart.heldOrder = QStringLiteral("3");
+    holdCurrentOrder(context(), cart, nullptr);
+    EXPECT_EQ(listedNumbers(), (QStringList{"1", "4"}));
+    cart.replaceAll(heldOrderLines(context(), QStringLiteral("4")).lines);
+    cart.heldOrder = QStringLiteral("4");
+    SaleRequest request;
+    request.payable = request.received = QStringLiteral("240");
+    ASSERT_TRUE(confirmCheckout(context(), cart, request, SaleHooks{}).written()) << script.texts().join(u'|').toStdString();
+    EXPECT_EQ(listedNumbers(), QStringList{"1"});
+}
+
+// The restored order was sold, or deleted, at another till before this one holds the cart again:
+// the cashier is told, and the cart is held as a new order with every line.
+struct GoneCase {
+    const char *name;
+    data::Backend backend;
+    bool sold; // else deleted from the other till's held orders window
+};
+
+class RestoredOrderGoneElsewhere : public ::testing::TestWithParam<GoneCase> {};
+
+TEST_P(RestoredOrderGoneElsewhere, TheCartIsHeldAsANewOrder)
+{
+    ClockGuard clock;
+    Clock::setFixed(QDateTime(QDate(2015, 3, 11), QTime(9, 5, 0)));
+    Counter counter{GetParam().backend};
+    ASSERT_TRUE(counter.ok()) << counter.db.error().toStdString();
+    MessageScript script;
+    const QString stock = QString::number(counter.addStock({}));
+    Cart cart;
+    cart.replaceAll({cartLine(stock, "1", "80")});
+    ASSERT_EQ(holdOrder(counter.context, cart).number, QStringLiteral("1"));
+
+    // This till restores order 1 and scans one more item.
+    cart.replaceAll(heldOrderLines(counter.context, QStringLiteral("1")).lines);
+    cart.heldOrder = QStringLiteral("1");
+    cart.append(cartLine(stock, "2", "160"));
+
+    // The other till, on its own connection, sells or deletes the same order meanwhile.
+    AppContext other;
+    ASSERT_TRUE(counter.db.openAnother(other.connection()));
+    other.currentShop = kShop;
+    other.currentUserName = QStringLiteral("李四");
+    other.runMode = counter.context.runMode;
+    if (GetParam().sold) {
+        Cart there;
+        there.replaceAll(heldOrderLines(other, QStringLiteral("1")).lines);
+        there.heldOrder = QStringLiteral("1");
+        SaleRequest request;
+        request.payable = request.received = QStringLiteral("80");
+        ASSERT_TRUE(confirmCheckout(other, there, request, SaleHooks{}).written()) << script.texts().join(u'|').toStdString();
+    } else {
+        ASSERT_TRUE(deleteHeldOrder(other, QStringLiteral("1")));
+    }
+
+    holdCurrentOrder(counter.context, cart, nullptr);
+    EXPECT_EQ(script.texts(), QStringList{heldtexts::heldAsNew(QStringLiteral("2"), QStringLiteral("1"))});
+    EXPECT_TRUE(cart.isEmpty());
+    const HeldOrderRows listed = listHeldOrders(counter.context);
+    ASSERT_EQ(listed.rows.size(), 1);
+    EXPECT_EQ(listed.rows.at(0).value(0), QStringLiteral("2"));
+    QStringList quantities;
+    for (const CartLine &l : heldOrderLines(other, QStringLiteral("2")).lines)
+        quantities << l.数量;
+    EXPECT_EQ(quantities, (QStringList{"1", "2"}));
+    EXPECT_EQ(counter.count(QStringLiteral("销售明细")), GetParam().sold ? 1 : 0);
+    other.connection().close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RestoredOrderGoneElsewhere,
+                         ::testing::Values(GoneCase{"SqliteSold", data::Backend::Sqlite, true},
+                                           GoneCase{"SqliteDeleted", data::Backend::Sqlite, false},
+                                           GoneCase{"PostgresSold", data::Backend::Postgres, true},
+                                           GoneCase{"PostgresDeleted", data::Backend::Postgres, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Holding, listing, restoring and deleting write only the held-order tables.
 TEST_F(HeldOrdersTest, HeldOrdersTouchNothingElse)
 {
@@ -322,6 +475,88 @@ TEST(HeldOrdersOnTheServer, AnOrderRestoredAtTwoTillsIsSoldOnce)
     EXPECT_EQ(counter.text(QStringLiteral("采购入库"), stock.toLongLong(), QStringLiteral("数量")), QStringLiteral("0"));
     EXPECT_EQ(counter.count(QStringLiteral("提交挂单")), 0);
     EXPECT_TRUE(listHeldOrders(counter.context).rows.isEmpty());
+}
+
+// One till sells a restored order while the other holds its own restored copy again: the hold
+// waits for the sale, finds the order gone and keeps the cart as a new order. The goods are sold
+// once and wait once.
+TEST(HeldOrdersOnTheServer, AHoldWaitingForASaleOfItsOrderHoldsANewOne)
+{
+    ClockGuard clock;
+    Clock::setFixed(QDateTime(QDate(2015, 3, 11), QTime(9, 5, 0)));
+    Counter counter{data::Backend::Postgres};
+    ASSERT_TRUE(counter.ok()) << counter.db.error().toStdString();
+    MessageScript script;
+    const QString stock = QString::number(counter.addStock({}));
+    Cart held;
+    held.replaceAll({cartLine(stock, "1", "80")});
+    ASSERT_EQ(holdOrder(counter.context, held).number, QStringLiteral("1"));
+    const auto waiting = [&counter](int n) {
+        data::RecordSet rs(counter.conn());
+        for (long poll = 0; poll < 200000; ++poll)
+            if (rs.open(data::Sql(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
+                                                 "WHERE datname = current_database() AND wait_event_type = 'Lock'")))
+                && rs.integer(QStringLiteral("n")) >= n)
+                return true;
+        return false;
+    };
+    const auto till = [&counter](AppContext &context, Cart &cart) {
+        if (!counter.db.openAnother(context.connection()))
+            return false;
+        context.currentShop = kShop;
+        context.currentUserName = QStringLiteral("站");
+        context.runMode = AppContext::NetworkMode;
+        cart.replaceAll(heldOrderLines(context, QStringLiteral("1")).lines);
+        cart.heldOrder = QStringLiteral("1");
+        return cart.count() == 1;
+    };
+
+    // The sale has taken the order and waits to write its lines while a third connection holds
+    // the sales table.
+    data::Connection holder;
+    ASSERT_TRUE(counter.db.openAnother(holder));
+    data::Transaction lock = holder.transaction();
+    ASSERT_TRUE(lock.isActive());
+    ASSERT_TRUE(holder.execute(data::Sql(QStringLiteral("LOCK TABLE \"销售明细\" IN SHARE MODE"))));
+
+    SaleResult sale;
+    HoldResult hold;
+    std::thread selling([&] {
+        AppContext context;
+        Cart cart;
+        if (!till(context, cart))
+            return;
+        SaleRequest request;
+        request.payable = request.received = QStringLiteral("80");
+        sale = confirmCheckout(context, cart, request, SaleHooks{});
+        context.connection().close();
+    });
+    const bool saleWaits = waiting(1);
+    EXPECT_TRUE(saleWaits) << "the sale never waited";
+    std::thread holding([&] {
+        AppContext context;
+        Cart cart;
+        if (!till(context, cart))
+            return;
+        cart.append(cartLine(stock, "2", "160"));
+        hold = holdOrder(context, cart);
+        context.connection().close();
+    });
+    EXPECT_TRUE(saleWaits && waiting(2)) << "the hold never waited for the sale";
+    EXPECT_TRUE(lock.commit());
+    selling.join();
+    holding.join();
+
+    EXPECT_TRUE(sale.written()) << sale.message.toStdString();
+    EXPECT_EQ(hold.status, HoldStatus::Held);
+    EXPECT_EQ(hold.gone, QStringLiteral("1"));
+    EXPECT_EQ(hold.replaced, QString());
+    EXPECT_EQ(hold.number, QStringLiteral("2"));
+    const HeldOrderRows listed = listHeldOrders(counter.context);
+    ASSERT_EQ(listed.rows.size(), 1);
+    EXPECT_EQ(listed.rows.at(0).value(0), QStringLiteral("2"));
+    EXPECT_EQ(heldOrderLines(counter.context, QStringLiteral("2")).lines.size(), 2);
+    EXPECT_EQ(counter.count(QStringLiteral("销售明细")), 1);
 }
 
 // Two workstations of one shop hold orders at once: every order gets its own number.

@@ -404,12 +404,14 @@ TEST_F(ScanIntoCart, EnterInTheChooserPicksTheSelectedRowLikeADoubleClick)
     EXPECT_EQ(page->cart().line(0).id, QString::number(black));
 }
 
-// Many matches: the chooser opens at the top with the first row selected, and Enter takes it.
-TEST_F(ScanIntoCart, TheChooserOpensOnItsFirstRowAndEnterTakesIt)
+// Many matches: the chooser opens at the top with the first row selected. Enter alone takes no
+// row the cashier did not choose: it asks her to choose; a click on the first row, and Enter, takes it.
+TEST_F(ScanIntoCart, TheChooserOpensOnItsFirstRowAndEnterWaitsForAChoice)
 {
     for (int i = 0; i < 40; ++i)
         c.addStock({{QStringLiteral("颜色"), QStringLiteral("色%1").arg(i)}});
     QString firstId;
+    bool stayedOpen = false;
     script.setDialogHandler([&](QDialog *dialog) {
         auto *chooser = qobject_cast<ProductChooserWindow *>(dialog);
         EXPECT_NE(chooser, nullptr);
@@ -425,12 +427,72 @@ TEST_F(ScanIntoCart, TheChooserOpensOnItsFirstRowAndEnterTakesIt)
         EXPECT_TRUE(list->hasFocus());
         firstId = list->cellText(0, 0);
         QTest::keyClick(list, Qt::Key_Return);
+        stayedOpen = chooser->isVisible() && !chooser->pickedItem().picked();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->rowRect(0).center().y()));
+        QTest::keyClick(list, Qt::Key_Return);
         return chooser->result();
     });
     scan(QStringLiteral("cs"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(script.texts(), QStringList{kChooseRowFirstText});
     EXPECT_EQ(script.dialogs(), QStringList{QStringLiteral("ProductChooserWindow")});
     ASSERT_EQ(page->cart().count(), 1);
     EXPECT_EQ(page->cart().line(0).id, firstId);
+}
+
+// A style of three colours sharing one barcode is scanned, and the next item straight after it,
+// at a scanner's speed, while the chooser is open: the next item's code picks no row and adds
+// nothing; the cashier is told, chooses the colour, and finds the code waiting in the scan box,
+// where Enter adds it.
+TEST_F(ScanIntoCart, AScanIntoTheChooserPicksNothingAndWaitsInTheScanBox)
+{
+    QList<qint64> ids;
+    for (const char16_t *colour : {u"白", u"黑", u"红"})
+        ids << c.addStock({{QStringLiteral("颜色"), QString::fromUtf16(colour)},
+                           {QStringLiteral("商品条码"), QStringLiteral("6900000000100")}});
+    const qint64 next = c.addStock({{QStringLiteral("款号"), QStringLiteral("2002")},
+                                    {QStringLiteral("商品条码"), QStringLiteral("6900000000025")}});
+    // Keys as a scanner sends them, 5 ms apart, to whatever holds the keyboard when each arrives.
+    const auto keyAtFocus = [](auto key) {
+        if (QWidget *keys = QApplication::focusWidget())
+            QTest::keyClick(keys, key, Qt::NoModifier, 5);
+        else
+            ADD_FAILURE() << "nothing holds the keyboard";
+    };
+    const auto scanAtFocus = [&](const QString &code) {
+        for (QChar ch : code)
+            keyAtFocus(ch.toLatin1());
+        keyAtFocus(Qt::Key_Return);
+    };
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    int pickedAfterScan = -2;
+    script.setDialogHandler([&](QDialog *dialog) {
+        auto *chooser = qobject_cast<ProductChooserWindow *>(dialog);
+        EXPECT_NE(chooser, nullptr);
+        chooser->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(chooser));
+        // The next item is scanned a moment later, with the chooser holding the keyboard.
+        EXPECT_TRUE(QTest::qWaitFor([chooser] { return QApplication::focusWidget() == chooser->list(); }));
+        scanAtFocus(QStringLiteral("6900000000025"));
+        pickedAfterScan = chooser->pickedItem().picked() ? 1 : chooser->list()->selectedRow();
+        keyAtFocus(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Return);
+        return chooser->result();
+    });
+    scanAtFocus(QStringLiteral("6900000000100"));
+    EXPECT_EQ(pickedAfterScan, 0); // nothing picked, and the selection stayed where it opened
+    EXPECT_EQ(script.texts(), QStringList{scanIntoChooserText(QStringLiteral("6900000000025"))});
+    EXPECT_TRUE(script.texts().value(0).startsWith(QStringLiteral("请先选择颜色尺码")));
+    ASSERT_EQ(page->cart().count(), 1);
+    EXPECT_EQ(page->cart().line(0).id, QString::number(ids.at(1)));
+    EXPECT_EQ(page->scanBox()->text(), QStringLiteral("6900000000025"));
+    EXPECT_EQ(page->scanBox()->selectedText(), QStringLiteral("6900000000025"));
+    ASSERT_EQ(QApplication::focusWidget(), page->scanBox());
+
+    QTest::keyClick(page->scanBox(), Qt::Key_Return);
+    ASSERT_EQ(page->cart().count(), 2);
+    EXPECT_EQ(page->cart().line(1).id, QString::number(next));
 }
 
 // Without a mouse: the arrow keys move the selection from the first row at once, and Enter takes
