@@ -64,7 +64,8 @@ QString failureReason(const QString &error)
     if (mentions(text, {"could not connect", "connection refused", "server closed the connection", "terminating connection",
                         "no connection", "connection to server", "timeout expired"}))
         return QStringLiteral("无法连接数据库服务器，请检查服务器和网络");
-    if (mentions(text, {"database is locked", "database table is locked", "busy", "deadlock", "could not serialize"}))
+    if (mentions(text, {"database is locked", "database table is locked", "busy", "deadlock", "could not serialize",
+                        "statement timeout", "lock timeout", "could not obtain lock"}))
         return QStringLiteral("数据正被其他工作站使用，请稍后重试");
     if (mentions(text, {"readonly", "read-only", "read only", "permission denied", "access denied"}))
         return QStringLiteral("数据库不能写入（只读或没有权限）");
@@ -75,9 +76,35 @@ QString failureReason(const QString &error)
     return QStringLiteral("数据库返回了错误（详情见日志）");
 }
 
+bool serverUnreachable(const QString &error)
+{
+    return error.startsWith(QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功"))
+        || (!error.isEmpty() && !isHan(error.at(0)) && mentions(error, {"could not connect", "connection refused"}));
+}
+
+bool isConnectionLost(const QString &error)
+{
+    return error.startsWith(QStringLiteral("与数据库服务器的连接已断开")) || serverUnreachable(error)
+        || (!error.isEmpty() && !isHan(error.at(0))
+            && mentions(error, {"server closed the connection", "terminating connection", "no connection to the server",
+                                "connection to server was lost"}));
+}
+
+QString readFailureReason(const QString &error)
+{
+    const QString text = error.trimmed();
+    if (!text.isEmpty() && !isHan(text.at(0)) && !isDiskFailure(text)) {
+        if (mentions(text, {"permission denied", "access denied", "must be owner"}))
+            return QStringLiteral("数据库帐号没有读取这些数据的权限，请让管理员检查数据库帐号的权限");
+        if (mentions(text, {"statement timeout", "lock timeout", "could not obtain lock"}))
+            return QStringLiteral("数据正被其他工作站锁定，等待超时，请稍后重试");
+    }
+    return failureReason(error);
+}
+
 QString readFailedText(const QString &what, const QString &error)
 {
-    return QStringLiteral("读取") + what + QStringLiteral("失败，请检查数据库连接后重试：") + failureReason(error);
+    return QStringLiteral("读取") + what + QStringLiteral("失败，请检查数据库连接后重试：") + readFailureReason(error);
 }
 
 QString readFailedText(const QString &what, const Connection &connection)
