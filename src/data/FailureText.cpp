@@ -11,14 +11,6 @@ bool isHan(QChar c)
     return c.script() == QChar::Script_Han;
 }
 
-bool holdsHan(QStringView text)
-{
-    for (const QChar c : text)
-        if (isHan(c))
-            return true;
-    return false;
-}
-
 bool mentions(const QString &text, std::initializer_list<const char *> words)
 {
     for (const char *word : words)
@@ -50,14 +42,12 @@ QString failureReason(const QString &error)
     if (isDiskFailure(text))
         return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
     if (!text.isEmpty() && isHan(text.at(0))) {
-        // The connection's own text, perhaps with the driver's words after "：" or in "（…）".
-        QString chinese = text;
-        for (const QString &mark : {QStringLiteral("："), QStringLiteral("（")}) {
-            const qsizetype at = chinese.lastIndexOf(mark);
-            if (at > 0 && !holdsHan(QStringView(chinese).mid(at + 1)))
-                chinese.truncate(at);
-        }
-        return chinese;
+        // The connection's own text, perhaps with the driver's words after "：" or in "（…）". The
+        // driver's words start in its own language, though Qt may end them in Chinese ("QPSQL: 无法连接").
+        for (qsizetype at = 1; at + 1 < text.size(); ++at)
+            if ((text.at(at) == u'：' || text.at(at) == u'（') && !isHan(text.at(at + 1)))
+                return text.left(at);
+        return text;
     }
     if (text.isEmpty())
         return QStringLiteral("数据库没有说明原因（详情见日志）");

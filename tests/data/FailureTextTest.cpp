@@ -16,6 +16,9 @@ TEST(FailureText, TheReasonIsChineseWithoutTheDriversWords)
          "与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试"},
         {"与数据库服务器的连接已断开，本次操作没有完成，请重试（server closed the connection unexpectedly）",
          "与数据库服务器的连接已断开，本次操作没有完成，请重试"},
+        {"与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试：connection to server at \"127.0.0.1\", "
+         "port 5432 failed: Connection refused\n\tIs the server running on that host?\nQPSQL: 无法连接",
+         "与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试"},
         {"数据库未连接", "数据库未连接"},
         {"database is locked Unable to fetch row", "数据正被其他工作站使用，请稍后重试"},
         {"attempt to write a readonly database", "数据库不能写入（只读或没有权限）"},
