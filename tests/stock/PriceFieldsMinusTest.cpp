@@ -8,7 +8,9 @@
 #include "stock/StockAdjust.h"
 #include "support/TypeOrPaste.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
@@ -48,9 +50,12 @@ TEST_P(PriceFieldsMinus, TakeNoMinusSign)
             testsupport::typeOrPaste(price, QStringLiteral("-5"), pasted);
             testsupport::typeOrPaste(price, QStringLiteral("－5"), true); // a full-width sign comes pasted
             EXPECT_EQ(price->text(), pasted ? QStringLiteral("12") : QStringLiteral("125"));
+            // A full-width sign typed through an input method arrives as its committed text.
             price->setText(QString());
-            testsupport::typeOrPaste(price, QStringLiteral("－50"), false);
-            EXPECT_EQ(price->text(), QStringLiteral("50"));
+            QInputMethodEvent committed;
+            committed.setCommitString(QStringLiteral("－50"));
+            QCoreApplication::sendEvent(price, &committed);
+            EXPECT_EQ(price->text(), QString());
         }
     }
 }
