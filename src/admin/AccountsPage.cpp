@@ -102,17 +102,21 @@ AccountsPage::AccountsPage(AppContext &context, QWidget *parent)
 
 void AccountsPage::load()
 {
-    loadShopAccountList();
-    refillShopCombo();
+    // One failure is said once: the shops are not read again when the accounts could not be.
+    if (loadShopAccountList())
+        refillShopCombo();
 }
 
-void AccountsPage::loadShopAccountList()
+bool AccountsPage::loadShopAccountList()
 {
     bool ok = false;
     const QList<AccountRecord> records = loadShopAccounts(m_context, &ok);
-    if (!ok) // the list keeps what it showed
-        return showMessage(accountReadFailedText(m_context));
+    if (!ok) { // the list keeps what it showed
+        showMessage(accountReadFailedText(m_context));
+        return false;
+    }
     fillAccountList(records);
+    return true;
 }
 
 void AccountsPage::loadAllAccountList()
@@ -135,8 +139,12 @@ void AccountsPage::fillAccountList(const QList<AccountRecord> &records)
 
 void AccountsPage::refillShopCombo()
 {
+    // Shops that could not be read are no shops to choose: the box keeps what it offered.
+    const std::optional<QStringList> shops = shopNames(m_context);
+    if (!shops)
+        return showMessage(shopsReadFailedText(m_context));
     m_shop->clear();
-    m_shop->addItems(shopNames(m_context));
+    m_shop->addItems(*shops);
     m_shop->setCurrentIndex(-1);
 }
 

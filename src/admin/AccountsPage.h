@@ -23,7 +23,7 @@ public:
     // The page loader: the shop's accounts and the shop combo 店铺组8.
     void load();
 
-    void loadShopAccountList();
+    bool loadShopAccountList(); // false when the accounts could not be read (and it said so)
     void loadAllAccountList();
     void refillShopCombo();
     void showAllAccounts();

@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "context/ShopDatabase.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SettingsFile.h"
 #include "data/SqlBuilder.h"
@@ -113,16 +114,21 @@ bool insertShopRows(AppContext &context, const QString &name)
 
 } // namespace
 
-QStringList shopNames(AppContext &context)
+std::optional<QStringList> shopNames(AppContext &context)
 {
     data::Connection &connection = context.connection();
     data::RecordSet rows(connection);
     QStringList names;
     if (!rows.open(data::buildSelectSql(connection.dialect(), ShopTable, {}, false, QStringLiteral("id ASC"), true)))
-        return names;
+        return std::nullopt;
     for (rows.moveFirst(); !rows.pastLast(); rows.moveNext())
         names << rows.text(NameColumn);
     return names;
+}
+
+QString shopsReadFailedText(AppContext &context)
+{
+    return data::readFailedText(QStringLiteral("店铺"), context.connection());
 }
 
 bool shopExists(AppContext &context, const QString &name, bool *failed)

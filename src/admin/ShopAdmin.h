@@ -4,6 +4,7 @@
 // at once and changes shopSettings in the context only after the row was written.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "admin/AdminResult.h"
 
@@ -12,8 +13,10 @@ class SettingsFile;
 
 namespace admin {
 
-// Every 店名 of 店铺名 in id order.
-QStringList shopNames(AppContext &context);
+// Every 店名 of 店铺名 in id order; nothing when they could not be read (the connection says why).
+std::optional<QStringList> shopNames(AppContext &context);
+// What the shop pages say when the shops could not be read.
+QString shopsReadFailedText(AppContext &context);
 // Whether the shop has its 店铺名 row; *failed (when given) tells a read that did not run.
 bool shopExists(AppContext &context, const QString &name, bool *failed = nullptr);
 

@@ -3,6 +3,7 @@
 #include "cashier/Cart.h"
 #include "cashier/LinePrice.h"
 #include "context/AppContext.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
@@ -98,7 +99,7 @@ QString lineStockRefusal(AppContext &context, const CartLine &line, const QStrin
         return QString();
     const LineStock stock = readLineStock(context, line);
     if (!stock.error.isEmpty())
-        return QStringLiteral("查询库存失败：") + stock.error;
+        return QStringLiteral("查询库存失败：") + data::readFailureReason(stock.error);
     if (!stock.found)
         return QStringLiteral("该款商品在本店已没有库存记录，不能增加数量");
     if (textToInteger(typedQuantity) > textToInteger(stock.quantity))

@@ -3,6 +3,7 @@
 #include "cashier/LinePrice.h"
 #include "context/AppContext.h"
 #include "data/Dialect.h"
+#include "data/FailureText.h"
 #include "data/Pinyin.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
@@ -134,7 +135,10 @@ CartLine lineFromItem(const FoundItem &item, const AppContext &context)
 
 QString lookupFailedText(const QString &error)
 {
-    return QStringLiteral("查询库存失败，请检查数据库连接：") + error;
+    // The database's own words are in the log with the statement; the clerk reads them in Chinese.
+    if (data::isConnectionLost(error) && !data::serverUnreachable(error))
+        return QStringLiteral("与数据库服务器的连接已断开，这次扫码没有查到商品，列表中的商品都已保留，请再扫一次！");
+    return QStringLiteral("查询库存失败，请检查数据库连接：") + data::readFailureReason(error);
 }
 
 QString chooserTitle(SearchKind kind)

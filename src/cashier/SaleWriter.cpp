@@ -7,6 +7,7 @@
 #include "context/AppContext.h"
 #include "context/RowOrder.h"
 #include "context/Today.h"
+#include "data/FailureText.h"
 #include "data/Pinyin.h"
 #include "data/RaceRetry.h"
 #include "data/RecordSet.h"
@@ -32,6 +33,18 @@
 namespace cashier {
 
 namespace {
+
+// What the clerk reads when the database failed the sale. A lost connection is said as what it
+// means at the counter: nothing was saved, the list keeps the goods, the sale is tried again.
+QString saleFailureText(const QString &error)
+{
+    if (data::serverUnreachable(error))
+        return QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功，本单没有保存，列表中的商品都已保留，"
+                              "请检查服务器和网络后重新结算！");
+    if (data::isConnectionLost(error))
+        return QStringLiteral("与数据库服务器的连接已断开，本单没有保存，列表中的商品都已保留，请重新结算！");
+    return QStringLiteral("本单保存失败，没有写入任何数据，请重试：") + data::failureReason(error);
+}
 
 const QString kStockTable = QStringLiteral("采购入库");
 const QString kSalesTable = QStringLiteral("销售明细");
@@ -131,9 +144,10 @@ public:
 private:
     std::optional<SaleFailure> databaseFailure()
     {
+        // The database's own words go to the log; the clerk reads what happened in Chinese.
         const QString error = m_connection.lastError();
-        return SaleFailure{SaleStatus::Failed,
-                           QStringLiteral("本单保存失败，没有写入任何数据，请重试：") + error};
+        programlog::write(QStringLiteral("本单没有保存，数据库的原因：") + error);
+        return SaleFailure{SaleStatus::Failed, saleFailureText(error)};
     }
 
     std::optional<SaleFailure> checkQuantities()

@@ -11,14 +11,6 @@ bool isHan(QChar c)
     return c.script() == QChar::Script_Han;
 }
 
-bool holdsHan(QStringView text)
-{
-    for (const QChar c : text)
-        if (isHan(c))
-            return true;
-    return false;
-}
-
 bool mentions(const QString &text, std::initializer_list<const char *> words)
 {
     for (const char *word : words)
@@ -50,21 +42,20 @@ QString failureReason(const QString &error)
     if (isDiskFailure(text))
         return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
     if (!text.isEmpty() && isHan(text.at(0))) {
-        // The connection's own text, perhaps with the driver's words after "：" or in "（…）".
-        QString chinese = text;
-        for (const QString &mark : {QStringLiteral("："), QStringLiteral("（")}) {
-            const qsizetype at = chinese.lastIndexOf(mark);
-            if (at > 0 && !holdsHan(QStringView(chinese).mid(at + 1)))
-                chinese.truncate(at);
-        }
-        return chinese;
+        // The connection's own text, perhaps with the driver's words after "：" or in "（…）". The
+        // driver's words start in its own language, though Qt may end them in Chinese ("QPSQL: 无法连接").
+        for (qsizetype at = 1; at + 1 < text.size(); ++at)
+            if ((text.at(at) == u'：' || text.at(at) == u'（') && !isHan(text.at(at + 1)))
+                return text.left(at);
+        return text;
     }
     if (text.isEmpty())
         return QStringLiteral("数据库没有说明原因（详情见日志）");
     if (mentions(text, {"could not connect", "connection refused", "server closed the connection", "terminating connection",
                         "no connection", "connection to server", "timeout expired"}))
         return QStringLiteral("无法连接数据库服务器，请检查服务器和网络");
-    if (mentions(text, {"database is locked", "database table is locked", "busy", "deadlock", "could not serialize"}))
+    if (mentions(text, {"database is locked", "database table is locked", "busy", "deadlock", "could not serialize",
+                        "statement timeout", "lock timeout", "could not obtain lock"}))
         return QStringLiteral("数据正被其他工作站使用，请稍后重试");
     if (mentions(text, {"readonly", "read-only", "read only", "permission denied", "access denied"}))
         return QStringLiteral("数据库不能写入（只读或没有权限）");
@@ -75,9 +66,35 @@ QString failureReason(const QString &error)
     return QStringLiteral("数据库返回了错误（详情见日志）");
 }
 
+bool serverUnreachable(const QString &error)
+{
+    return error.startsWith(QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功"))
+        || (!error.isEmpty() && !isHan(error.at(0)) && mentions(error, {"could not connect", "connection refused"}));
+}
+
+bool isConnectionLost(const QString &error)
+{
+    return error.startsWith(QStringLiteral("与数据库服务器的连接已断开")) || serverUnreachable(error)
+        || (!error.isEmpty() && !isHan(error.at(0))
+            && mentions(error, {"server closed the connection", "terminating connection", "no connection to the server",
+                                "connection to server was lost"}));
+}
+
+QString readFailureReason(const QString &error)
+{
+    const QString text = error.trimmed();
+    if (!text.isEmpty() && !isHan(text.at(0)) && !isDiskFailure(text)) {
+        if (mentions(text, {"permission denied", "access denied", "must be owner"}))
+            return QStringLiteral("数据库帐号没有读取这些数据的权限，请让管理员检查数据库帐号的权限");
+        if (mentions(text, {"statement timeout", "lock timeout", "could not obtain lock"}))
+            return QStringLiteral("数据正被其他工作站锁定，等待超时，请稍后重试");
+    }
+    return failureReason(error);
+}
+
 QString readFailedText(const QString &what, const QString &error)
 {
-    return QStringLiteral("读取") + what + QStringLiteral("失败，请检查数据库连接后重试：") + failureReason(error);
+    return QStringLiteral("读取") + what + QStringLiteral("失败，请检查数据库连接后重试：") + readFailureReason(error);
 }
 
 QString readFailedText(const QString &what, const Connection &connection)

@@ -5,6 +5,7 @@
 #include "lists/ReportList.h"
 #include "lists/ReportListModel.h"
 #include "platform/ProgramDir.h"
+#include "platform/ProgramLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,12 @@ public:
             workbook_close(m_book);
     }
     lxw_workbook *get() const { return m_book; }
-    // Writes the file; true when it was written completely.
-    bool close()
+    // Writes the file; LXW_NO_ERROR when it was written completely.
+    lxw_error close()
     {
         lxw_workbook *book = m_book;
         m_book = nullptr;
-        return book && workbook_close(book) == LXW_NO_ERROR;
+        return book ? workbook_close(book) : LXW_ERROR_CREATING_XLSX_FILE;
     }
 
 private:
@@ -71,17 +72,84 @@ QString excelLiteral(const QString &text)
     return out;
 }
 
-bool writeCell(lxw_worksheet *sheet, int row, int column, const QString &text)
+// The most characters a cell of Excel holds.
+constexpr qsizetype kCellLimit = 32767;
+
+// A cell cut at Excel's limit: its row of the sheet (1 = the titles) and its column's title.
+struct CutCell {
+    int sheetRow;
+    QString column;
+};
+
+// The cells the last successful export cut; why the last export failed, in Chinese: the folder or the
+// disk, or the workbook writer's own reason (empty when not known).
+QList<CutCell> lastCuts;
+QString lastFailure;
+QString lastWriterFailure;
+
+// A cell's text cut to what Excel holds: never inside a character of two halves, nor inside an
+// escape "_xHHHH_", which would then show as its letters.
+QString cutToCellLimit(const QString &literal)
+{
+    qsizetype end = kCellLimit;
+    if (literal.at(end - 1).isHighSurrogate())
+        --end;
+    static const QRegularExpression escape(QRegularExpression::anchoredPattern(QStringLiteral("_x[0-9A-Fa-f]{4}_")));
+    for (qsizetype start = qMax<qsizetype>(0, end - 6); start < end; ++start)
+        if (literal.at(start) == u'_' && escape.match(literal.mid(start, 7)).hasMatch()) {
+            end = start;
+            break;
+        }
+    return literal.left(end);
+}
+
+// Writes one cell; a text longer than Excel holds is cut at the limit (*cut says so).
+lxw_error writeCell(lxw_worksheet *sheet, int row, int column, const QString &text, bool *cut = nullptr)
 {
     if (text.isEmpty())
-        return true;
+        return LXW_NO_ERROR;
     // The writer takes C strings: a NUL (an older database's row may hold one) would end the cell
     // there. It is written as the writer writes the other control characters, so the cell stays whole.
     QString literal = excelLiteral(text);
     literal.replace(QChar(0), QStringLiteral("_x0000_"));
+    if (literal.size() > kCellLimit) {
+        literal = cutToCellLimit(literal);
+        if (cut)
+            *cut = true;
+    }
     const QByteArray utf8 = literal.toUtf8();
-    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr)
-        == LXW_NO_ERROR;
+    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
+}
+
+// A failure of the workbook writer: its own reason goes to the log, and the user reads it in Chinese.
+bool writerFailed(const QByteArray &path, lxw_error error)
+{
+    programlog::write(QStringLiteral("Excel导出失败：") + QFile::decodeName(path) + QStringLiteral(" -- ")
+                      + QString::fromUtf8(lxw_strerror(error)));
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_CLOSE:
+        break; // the folder or the disk: said by the system's error number
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        lastWriterFailure = QStringLiteral("行数或列数超过了Excel工作表的上限");
+        break;
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        lastWriterFailure = QStringLiteral("工作表名称不能用作Excel的工作表名");
+        break;
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        lastWriterFailure = QStringLiteral("内存不足");
+        break;
+    default:
+        lastWriterFailure = QStringLiteral("生成Excel文件时出错（详情见日志）");
+        break;
+    }
+    return false;
 }
 
 // Writes the list into a workbook at `path`; false on any failure (the file may then be partial).
@@ -92,16 +160,23 @@ bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const Q
     const int rows = model.rowCount();
     Workbook book(path);
     if (!book.get())
-        return false;
+        return writerFailed(path, LXW_ERROR_CREATING_XLSX_FILE);
     const QByteArray sheetUtf8 = sheetName.toUtf8();
-    if (workbook_validate_sheet_name(book.get(), sheetUtf8.constData()) != LXW_NO_ERROR)
-        return false;
+    if (const lxw_error error = workbook_validate_sheet_name(book.get(), sheetUtf8.constData()); error != LXW_NO_ERROR)
+        return writerFailed(path, error);
     lxw_worksheet *sheet = workbook_add_worksheet(book.get(), sheetUtf8.constData());
     if (!sheet)
-        return false;
+        return writerFailed(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
 
+    const auto write = [&](int sheetRow, int c, const QString &text) {
+        bool cut = false;
+        const lxw_error error = writeCell(sheet, sheetRow, c, text, &cut);
+        if (cut)
+            lastCuts.append({sheetRow + 1, model.columnTitle(c)});
+        return error == LXW_NO_ERROR || writerFailed(path, error);
+    };
     for (int c = 0; c < columns; ++c)
-        if (!writeCell(sheet, 0, c, model.columnTitle(c)))
+        if (!write(0, c, model.columnTitle(c)))
             return false;
 
     if (progress) {
@@ -111,7 +186,7 @@ bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const Q
     int shownPercent = 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c)
-            if (!writeCell(sheet, r + 1, c, model.cellText(r, c)))
+            if (!write(r + 1, c, model.cellText(r, c)))
                 return false;
         if (progress) {
             progress->setValue(r + 1);
@@ -123,11 +198,9 @@ bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const Q
             }
         }
     }
-    return book.close();
+    const lxw_error closed = book.close();
+    return closed == LXW_NO_ERROR || writerFailed(path, closed);
 }
-
-// Why the last export failed, in Chinese; empty when the reason is not known.
-QString lastFailure;
 
 // Records the reason of a failure from the system's error number (and the room left on the disk).
 bool failed(const QString &directory, int error)
@@ -172,6 +245,8 @@ bool exportListModelToExcel(const ReportListModel *model, const QString &directo
                             const QString &sheetName, bool useSheetName, QProgressBar *progress)
 {
     lastFailure.clear();
+    lastWriterFailure.clear();
+    lastCuts.clear();
     if (!model || workbookName.isEmpty() || model->columnCount() == 0)
         return false;
     const QDir dir(directory);
@@ -200,6 +275,9 @@ bool exportListModelToExcel(const ReportListModel *model, const QString &directo
         || std::rename(partialPath.constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         QFile::remove(partial);
+        lastCuts.clear();
+        if (!lastWriterFailure.isEmpty())
+            return false; // the writer's own reason
         return failed(directory, error);
     }
     return true;
@@ -222,15 +300,36 @@ QString excelExportName(const QString &prefix, const QDate &date, const QTime &t
 QString exportSuccessText(const QString &prefix)
 {
     // Two buttons say it their own way; the others name their prefix.
+    QString text;
     if (prefix == QStringLiteral("会员生日提醒"))
-        return QStringLiteral("会员生日提配已成功导出在程序运行目录下");
-    if (prefix == QStringLiteral("退货管理"))
-        return QStringLiteral("退货管理数据已成功导出在程序运行目录下");
-    return prefix + QStringLiteral("已成功导出在程序运行目录下");
+        text = QStringLiteral("会员生日提配已成功导出在程序运行目录下");
+    else if (prefix == QStringLiteral("退货管理"))
+        text = QStringLiteral("退货管理数据已成功导出在程序运行目录下");
+    else
+        text = prefix + QStringLiteral("已成功导出在程序运行目录下");
+    return text + exportCutCellsText();
+}
+
+QString exportCutCellsText()
+{
+    if (lastCuts.isEmpty())
+        return {};
+    // The first few cells by name, then how many there were.
+    constexpr int kNamed = 10;
+    QStringList cells;
+    for (const CutCell &cell : lastCuts.mid(0, kNamed))
+        cells << QStringLiteral("第%1行「%2」列").arg(cell.sheetRow).arg(cell.column);
+    QString text = QStringLiteral("\n以下单元格的文字超过了Excel每个单元格%1个字符的上限，只导出了前%1个字符：").arg(kCellLimit)
+        + cells.join(QStringLiteral("、"));
+    if (lastCuts.size() > kNamed)
+        text += QStringLiteral("等共%1个单元格").arg(lastCuts.size());
+    return text;
 }
 
 QString exportFailureText(const QString &prefix)
 {
+    if (!lastWriterFailure.isEmpty())
+        return QStringLiteral("导出失败：") + prefix + QStringLiteral("未能生成Excel文件：") + lastWriterFailure;
     if (!lastFailure.isEmpty())
         return QStringLiteral("导出失败：") + prefix + QStringLiteral("未能写入程序运行目录：") + lastFailure;
     return QStringLiteral("导出失败：") + prefix

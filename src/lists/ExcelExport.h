@@ -13,7 +13,7 @@ class ReportListModel;
 // Writes `<directory>/<workbookName>.xlsx`. The sheet is "Sheet1", or `sheetName` (surrounding
 // brackets removed) when useSheetName is true. With a progress bar, its range becomes the number of
 // rows and its value follows the rows written. Returns false on any failure: no list, a list without
-// columns, an unwritable directory, an invalid sheet name, a cell longer than Excel allows.
+// columns, an unwritable directory, an invalid sheet name (the workbook writer's own reason goes to the log).
 bool exportListViewToExcel(const ReportList *list, const QString &directory, const QString &workbookName,
                            const QString &sheetName = QString(), bool useSheetName = false,
                            QProgressBar *progress = nullptr);
@@ -39,6 +39,10 @@ QString excelExportPath(const QString &directory, const QString &workbookName);
 // What an export button says after a successful export, by its name prefix
 // (销售明细 -> "销售明细已成功导出在程序运行目录下", 会员生日提醒 -> "会员生日提配已成功导出在程序运行目录下", ...).
 QString exportSuccessText(const QString &prefix);
+// A cell longer than Excel holds (32,767 characters) is cut there and the export goes on; the success
+// text then names those cells (their row of the sheet and their column): exportCutCellsText, empty
+// when nothing was cut.
+QString exportCutCellsText();
 // What it says when the export failed: with the reason of the last failed export when it is known
 // (a full disk, a folder that cannot be written), otherwise what the user may check.
 QString exportFailureText(const QString &prefix);

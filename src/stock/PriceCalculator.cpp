@@ -3,6 +3,7 @@
 #include "context/AppContext.h"
 #include "platform/MessageSeam.h"
 #include "platform/NumberText.h"
+#include "stock/NoMinusSign.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -64,6 +65,10 @@ PriceCalculatorWindow::PriceCalculatorWindow(AppContext &context, PriceCalcValue
     m_discount = edit(u"折扣", u"销售折扣");
     m_margin = edit(u"利润率", u"利  润  率");
     m_profit = edit(u"毛利", u"毛       利");
+    // What the calculator writes back goes into the form's price fields, which take no minus sign;
+    // a wanted profit below zero would give such a price.
+    for (QLineEdit *price : {m_cost, m_tag, m_discount, m_profit})
+        NoMinusSign::attach(price);
     auto *back = new QPushButton(QStringLiteral("按毛利逆推吊牌价"), group);
     back->setObjectName(QStringLiteral("按钮1"));
     auto *confirm = new QPushButton(QStringLiteral("确认填写"), group);

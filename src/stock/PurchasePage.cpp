@@ -17,6 +17,7 @@
 #include "stock/CategoryTree.h"
 #include "stock/FilterComboBox.h"
 #include "stock/FormLists.h"
+#include "stock/NoMinusSign.h"
 #include "stock/PriceCalculator.h"
 #include "stock/StockAdjust.h"
 #include "stock/StockAlarms.h"
@@ -33,7 +34,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace stock {
@@ -50,16 +50,6 @@ QPushButton *button(QWidget *parent, const QString &objectName, const QString &c
     b->setAutoDefault(true); // Enter presses the button that has the focus, as Space does
     return b;
 }
-
-// A price is never below zero: the price fields take no minus sign, typed or pasted.
-class NoMinusSign : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        return input.contains(u'-') || input.contains(u'\uFF0D') ? Invalid : Acceptable;
-    }
-};
 
 template <typename T>
 T *named(QWidget *parent, const QString &objectName)
@@ -90,8 +80,8 @@ PurchasePage::PurchasePage(AppContext &context, printing::LabelPrinter &labels, 
     m_discount = named<QLineEdit>(group, QStringLiteral("折扣7"));
     m_discounted = named<QLineEdit>(group, QStringLiteral("折后价7"));
     m_barcode = named<QLineEdit>(this, QStringLiteral("商品条码7"));
-    m_cost->setValidator(new NoMinusSign(m_cost));
-    m_tagPrice->setValidator(new NoMinusSign(m_tagPrice));
+    NoMinusSign::attach(m_cost);
+    NoMinusSign::attach(m_tagPrice);
     // An amount beyond the money ceiling is refused at the key, not only at 添加.
     for (QLineEdit *money : {m_cost, m_tagPrice, m_discounted})
         MoneyCeilingGuard::attach(money);

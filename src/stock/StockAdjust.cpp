@@ -10,6 +10,7 @@
 #include "lists/ReportList.h"
 #include "platform/MessageSeam.h"
 #include "platform/NumberText.h"
+#include "stock/NoMinusSign.h"
 #include "stock/PurchaseEntry.h"
 #include "stock/PurchaseList.h"
 #include "stock/StockRules.h"
@@ -204,6 +205,9 @@ StockAdjustDialog::StockAdjustDialog(const StockAdjustValues &values, QWidget *p
     m_cost->setText(values.成本价);
     m_tag->setText(values.吊牌价);
     m_discount->setText(values.商品折扣);
+    // The count is signed (an adjustment lowers or raises it); a price or a discount is never below zero.
+    for (QLineEdit *price : {m_cost, m_tag, m_discount})
+        NoMinusSign::attach(price);
     m_count->setToolTip(QStringLiteral("此处填调整数，而不是总数。正数为加，负数为减"));
     m_special->setChecked(values.特价 == kSpecialMark);
     for (QLineEdit *box : {m_count, m_cost, m_tag, m_discount})

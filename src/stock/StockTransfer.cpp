@@ -5,6 +5,7 @@
 #include "context/Rights.h"
 #include "context/RowOrder.h"
 #include "context/Today.h"
+#include "data/FailureText.h"
 #include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
@@ -47,13 +48,13 @@ std::optional<qint64> positiveWhole(const QString &typed)
 
 } // namespace
 
-QStringList transferTargetShops(AppContext &context)
+std::optional<QStringList> transferTargetShops(AppContext &context)
 {
     QStringList shops;
     data::Connection &db = context.connection();
     data::RecordSet rs(db);
     if (!rs.open(data::buildSelectSql(db.dialect(), QStringLiteral("店铺名"), data::Sql(), false, QStringLiteral("id ASC"), true)))
-        return shops;
+        return std::nullopt;
     for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
         const QString name = rs.text(QStringLiteral("店名"));
         if (name != context.currentShop && !shops.contains(name))
@@ -192,7 +193,16 @@ TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const Q
         result.message = transfertexts::NotWhole;
         return result;
     }
-    if (targetShop.isEmpty() || !transferTargetShops(context).contains(targetShop)) {
+    if (targetShop.isEmpty()) {
+        result.message = transfertexts::NoShop;
+        return result;
+    }
+    const std::optional<QStringList> shops = transferTargetShops(context);
+    if (!shops) {
+        result.message = data::readFailedText(transfertexts::ShopsName, context.connection());
+        return result;
+    }
+    if (!shops->contains(targetShop)) {
         result.message = transfertexts::NoShop;
         return result;
     }
@@ -269,7 +279,12 @@ void startStockTransfer(AppContext &context, StockViewPage &view, QWidget *paren
     if (stock == QStringLiteral("0"))
         return;
     refreshToday(context);
-    TransferDialog dialog(transferTargetShops(context), stock, parent);
+    const std::optional<QStringList> shops = transferTargetShops(context);
+    if (!shops) {
+        MessageSeam::message(parent, QString(), data::readFailedText(transfertexts::ShopsName, context.connection()));
+        return;
+    }
+    TransferDialog dialog(*shops, stock, parent);
     while (MessageSeam::exec(&dialog) == QDialog::Accepted) {
         const TransferResult result = transferStockToShop(context, id, dialog.quantity(), dialog.targetShop());
         if (!result.ok) {

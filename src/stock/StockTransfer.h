@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class AppContext;
 class QComboBox;
@@ -25,8 +26,9 @@ struct TransferResult {
 TransferResult transferStockToShop(AppContext &context, qint64 sourceId, const QString &typedQuantity,
                                    const QString &targetShop);
 
-// The shops a transfer may go to: every shop of the database but this one, in their order.
-QStringList transferTargetShops(AppContext &context);
+// The shops a transfer may go to: every shop of the database but this one, in their order. Nothing
+// when the shops could not be read (a failed read is no shop to choose): the connection says why.
+std::optional<QStringList> transferTargetShops(AppContext &context);
 
 class TransferDialog : public QDialog
 {
@@ -53,6 +55,7 @@ inline const QString TooMany = QStringLiteral("调出数量不能大于库存数
 inline const QString NotWhole = QStringLiteral("调出数量请填写正整数，比如：5");
 inline const QString NoShop = QStringLiteral("请选择接收调拨的门店！");
 inline const QString RowGone = QStringLiteral("这条库存记录已不存在，请刷新列表后再试！");
+inline const QString ShopsName = QStringLiteral("门店列表"); // as a failed read names them
 inline const QString Failed = QStringLiteral("调拨失败，两个门店的库存都没有改变，请检查数据库连接后重试！");
 } // namespace transfertexts
 

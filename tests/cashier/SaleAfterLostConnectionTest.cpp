@@ -83,9 +83,9 @@ TEST_P(SaleAfterLostConnection, TheRetriedSaleIsStoredOnce)
             const SaleResult down = sell();
             EXPECT_EQ(down.status, SaleStatus::Failed);
             ASSERT_EQ(script.texts().size(), 1);
-            EXPECT_TRUE(script.texts().at(0).startsWith(
-                QStringLiteral("本单保存失败，没有写入任何数据，请重试：与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试：")))
-                << script.texts().at(0).toStdString();
+            EXPECT_EQ(script.texts().at(0),
+                      QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功，本单没有保存，列表中的商品都已保留，"
+                                     "请检查服务器和网络后重新结算！"));
             EXPECT_EQ(cart.count(), 1);
         }
         ASSERT_TRUE(server.resume()) << server.error().toStdString();

@@ -2,6 +2,7 @@
 #include "lists/ReportList.h"
 #include "lists/ReportListModel.h"
 #include "platform/ProgramDir.h"
+#include "support/LogCapture.h"
 #include "support/Workbook.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -182,6 +184,62 @@ TEST_F(ExcelExportTest, FailureIsReportedAndLeavesAnEarlierWorkbookAlone)
     EXPECT_FALSE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表"), QStringLiteral("a/b"), true));
     EXPECT_EQ(workbookRows(path(QStringLiteral("销售报表"))), (QList<QStringList>{{QStringLiteral("款号")}, {"K001"}}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Excel holds at most 32,767 characters in a cell: a longer one is cut there (never inside a
+// character of two halves or an escape), the export goes on, and the success text names the cells.
+TEST_F(ExcelExportTest, ACellLongerThanExcelHoldsIsCutAndNamed)
+{
+    const QString wide(40000, u'长');
+    const QString escapeAtTheLimit = QString(32764, u'a') + QStringLiteral("_x0041_") + QString(10, u'b');
+    QString pairAtTheLimit = QString(32766, u'a');
+    pairAtTheLimit += QString::fromUtf8("\xF0\x9F\x98\x80") + QString(10, u'b');
+    ReportList list;
+    list.addColumn(QStringLiteral("款号"), 80);
+    list.addColumn(QStringLiteral("备注"), 120);
+    list.addRow({"K1", wide});
+    list.addRow({"K2", QStringLiteral("短")});
+    list.addRow({"K3", escapeAtTheLimit});
+    list.addRow({"K4", pairAtTheLimit});
+
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息"))) << exportFailureText(QStringLiteral("会员信息")).toStdString();
+    const QList<QStringList> expected = {
+        {QStringLiteral("款号"), QStringLiteral("备注")},
+        {"K1", wide.left(32767)},
+        {"K2", QStringLiteral("短")},
+        {"K3", escapeAtTheLimit.left(32764)},
+        {"K4", pairAtTheLimit.left(32766)},
+    };
+    EXPECT_EQ(workbookRows(path(QStringLiteral("会员信息"))), expected);
+    QString error;
+    const QList<QStringList> read = testsupport::openpyxlRows(path(QStringLiteral("会员信息")), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(read.size(), 5);
+    EXPECT_EQ(read.at(1).value(1), wide.left(32767));
+    EXPECT_EQ(exportSuccessText(QStringLiteral("会员信息")),
+              QStringLiteral("会员信息已成功导出在程序运行目录下\n以下单元格的文字超过了Excel每个单元格32767个字符的上限，"
+                             "只导出了前32767个字符：第2行「备注」列、第4行「备注」列、第5行「备注」列"));
+
+    // The next export says only its own.
+    list.clear();
+    list.addRow({"K2", QStringLiteral("短")});
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息")));
+    EXPECT_EQ(exportSuccessText(QStringLiteral("会员信息")), QStringLiteral("会员信息已成功导出在程序运行目录下"));
+}
+
+// A failure of the workbook writer is logged with its own reason and is not blamed on the folder.
+TEST_F(ExcelExportTest, AWriterFailureIsLoggedWithItsReason)
+{
+    testsupport::LogCapture log;
+    ReportList list;
+    list.addColumn(QStringLiteral("款号"), 80);
+    list.addRow({"K001"});
+    EXPECT_FALSE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表"), QStringLiteral("a/b"), true));
+    EXPECT_EQ(exportFailureText(QStringLiteral("销售报表")),
+              QStringLiteral("导出失败：销售报表未能生成Excel文件：工作表名称不能用作Excel的工作表名"));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Excel导出失败：")));
+    EXPECT_TRUE(log.text().contains(QString::fromUtf8(lxw_strerror(LXW_ERROR_INVALID_SHEETNAME_CHARACTER))))
+        << log.text().toStdString();
 }
 
 TEST_F(ExcelExportTest, SheetNameProgressAndProgramDirectory)

@@ -8,39 +8,19 @@
 #include "members/MemberExport.h"
 #include "members/MemberExtras.h"
 #include "platform/ProgramDir.h"
+#include "support/Workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 using namespace members;
 using membertest::SqliteMemberFixture;
+using testsupport::openpyxlRows;
 
 namespace {
-
-// The first sheet of a workbook as openpyxl reads it: rows of cells, an empty cell as "".
-QList<QStringList> openpyxlRows(const QString &path, QString *error)
-{
-    static const char *script = R"(
-import sys, openpyxl
-sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-for row in sheet.iter_rows(values_only=True):
-    print("\x1f".join("" if v is None else str(v) for v in row))
-)";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        *error = QStringLiteral("openpyxl could not read the workbook: ") + QString::fromUtf8(python.readAllStandardError());
-        return {};
-    }
-    QList<QStringList> rows;
-    for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
-        rows << line.split(QChar(0x1f));
-    return rows;
-}
 
 // What a list shows, titles first.
 QList<QStringList> listRows(const ReportList *list)

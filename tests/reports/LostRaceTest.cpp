@@ -55,7 +55,7 @@ QString stockFigure(Counter &c)
 }
 
 const Writer kWriters[] = {
-    {"Sale", QStringLiteral("销售明细"), QStringLiteral("本单保存失败，没有写入任何数据，请重试："),
+    {"Sale", QStringLiteral("销售明细"), QStringLiteral("与数据库服务器的连接已断开，本单没有保存，列表中的商品都已保留，请重新结算！"),
      [](Counter &c) {
          cashier::Cart cart;
          cashier::CartLine line;

@@ -88,6 +88,37 @@ TEST_F(StockTransferTest, RefusalsAndFailuresWriteNothing)
     EXPECT_EQ(count(QStringLiteral("调拨记录")), 0);
 }
 
+// The shops that could not be read are no shops to choose: the transfer says the read failed, and
+// nothing moves; the menu opens no dialog with an empty list.
+TEST_F(StockTransferTest, AFailedReadOfTheShopsIsSaidAsSuch)
+{
+    const QString source = item(QStringLiteral("A"), "5");
+    item(QStringLiteral("B"), "1");
+    StockViewPage view(ctx());
+    view.refreshStockList();
+    view.list()->selectRow(0);
+    exec(QStringLiteral("ALTER TABLE [店铺名] RENAME TO [店铺名旧]"));
+    const QString failed = QStringLiteral("读取门店列表失败，请检查数据库连接后重试：数据库里缺少程序要用的表或列");
+
+    const TransferResult r = transferStockToShop(ctx(), source.toLongLong(), QStringLiteral("2"), QStringLiteral("B"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, failed);
+
+    bool dialogShown = false;
+    messages.setDialogHandler([&dialogShown](QDialog *) {
+        dialogShown = true;
+        return int(QDialog::Rejected);
+    });
+    messages.clear();
+    startStockTransfer(ctx(), view, nullptr);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(messages.texts(), QStringList{failed});
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT 数量 FROM [采购入库] ORDER BY id"), {"数量"}), (QStringList{"5", "1"}));
+    EXPECT_EQ(count(QStringLiteral("调拨记录")), 0);
+    EXPECT_EQ(view.list()->cellText(0, 9), QStringLiteral("5"));
+}
+
 // Sold since the list was filled: the stored stock limits the transfer.
 TEST_F(StockTransferTest, TheStoredStockLimitsTheTransfer)
 {

@@ -1,6 +1,7 @@
 #include "support/Workbook.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <zlib.h>
@@ -133,6 +134,27 @@ QList<QStringList> workbookRows(const QString &path)
             put(QStringLiteral("<formula>"));
         }
     }
+    return rows;
+}
+
+
+QList<QStringList> openpyxlRows(const QString &path, QString *error)
+{
+    static const char *script = R"(
+import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in sheet.iter_rows(values_only=True):
+    print("\x1f".join("" if v is None else str(v) for v in row))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        *error = QStringLiteral("openpyxl could not read the workbook: ") + QString::fromUtf8(python.readAllStandardError());
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        rows << line.split(QChar(0x1f));
     return rows;
 }
 

@@ -16,4 +16,8 @@ QByteArray workbookPart(const QString &path, const QString &part);
 // them: "_xHHHH_" is the character of that code.
 QList<QStringList> workbookRows(const QString &path);
 
+// The first sheet as openpyxl (python3) reads it: rows of cells, an empty cell as ""; nothing, and
+// *error says why, when it could not read the workbook.
+QList<QStringList> openpyxlRows(const QString &path, QString *error);
+
 } // namespace testsupport
