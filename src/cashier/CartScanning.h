@@ -12,7 +12,7 @@ namespace cashier {
 class Cart;
 
 // The row of the line added, or -1 when none was (empty input, no match, chooser closed without a
-// pick, failed query).
+// pick, failed query, or an account without 前台收银: "没有权限！", and no lookup runs).
 int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWidget *parent = nullptr);
 
 } // namespace cashier
