@@ -219,8 +219,8 @@ TEST_P(MainWindowTest, TheCounterKeysNeedTheCounterRight)
     EXPECT_EQ(calls, QStringList{QStringLiteral("F4")});
 }
 
-// A right click on the toolbar (or anywhere on the frame) offers no toggle: after it and Enter,
-// the toolbar and every page button are still there.
+// A right click on the toolbar (or anywhere on the frame) offers no toggle: after it and the
+// first entry chosen by Enter, the toolbar and every page button are still there.
 TEST_P(MainWindowTest, TheToolbarCannotBeHidden)
 {
     logIn({QStringLiteral("*")});
@@ -241,8 +241,11 @@ TEST_P(MainWindowTest, TheToolbarCannotBeHidden)
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
         QApplication::sendEvent(bar, &menuEvent);
         QCoreApplication::processEvents();
+        // Whatever opened, its first entry is chosen by the keyboard.
         QWidget *popup = QApplication::activePopupWidget();
-        QTest::keyClick(popup ? popup : QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+        QWidget *keys = popup ? popup : QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
         QCoreApplication::processEvents();
         if (QWidget *still = QApplication::activePopupWidget())
             still->close();
