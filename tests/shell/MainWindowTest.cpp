@@ -31,6 +31,20 @@ namespace {
 
 const QString Shop = QStringLiteral("东店");
 
+// Pages whose cashier actions only note their key in calls, with a cart of `lines` lines.
+MainPages keysRecordedIn(QStringList &calls, int &lines)
+{
+    MainPages pages;
+    pages.cartLineCount = [&] { return lines; };
+    pages.resetCart = [&] { calls << QStringLiteral("Esc"); };
+    pages.startCheckout = [&] { calls << QStringLiteral("F5"); };
+    pages.holdCurrentOrder = [&] { calls << QStringLiteral("F1"); };
+    pages.openHeldOrdersWindow = [&] { calls << QStringLiteral("F2"); };
+    pages.openLockSetupDialog = [&] { calls << QStringLiteral("F4"); };
+    pages.openCashDrawer = [&] { calls << QStringLiteral("F8"); };
+    return pages;
+}
+
 // A workstation of 东店 with one logged-in account holding the given rights.
 class MainWindowTest : public ::testing::TestWithParam<data::Backend>
 {
@@ -193,14 +207,7 @@ TEST_P(MainWindowTest, TheCounterKeysNeedTheCounterRight)
     logIn({QStringLiteral("会员管理")});
     QStringList calls;
     int lines = 0;
-    MainPages pages;
-    pages.cartLineCount = [&] { return lines; };
-    pages.resetCart = [&] { calls << QStringLiteral("Esc"); };
-    pages.startCheckout = [&] { calls << QStringLiteral("F5"); };
-    pages.holdCurrentOrder = [&] { calls << QStringLiteral("F1"); };
-    pages.openHeldOrdersWindow = [&] { calls << QStringLiteral("F2"); };
-    pages.openLockSetupDialog = [&] { calls << QStringLiteral("F4"); };
-    pages.openCashDrawer = [&] { calls << QStringLiteral("F8"); };
+    const MainPages pages = keysRecordedIn(calls, lines);
     MessageScript script;
     MainWindow w(ws->ctx, pages);
     ASSERT_EQ(w.currentPage(), 2);
@@ -292,14 +299,7 @@ TEST_P(MainWindowTest, HotKeysDispatchToTheCashierActions)
     logIn({QStringLiteral("*")});
     QStringList calls;
     int lines = 0;
-    MainPages pages;
-    pages.cartLineCount = [&] { return lines; };
-    pages.resetCart = [&] { calls << QStringLiteral("Esc"); };
-    pages.startCheckout = [&] { calls << QStringLiteral("F5"); };
-    pages.holdCurrentOrder = [&] { calls << QStringLiteral("F1"); };
-    pages.openHeldOrdersWindow = [&] { calls << QStringLiteral("F2"); };
-    pages.openLockSetupDialog = [&] { calls << QStringLiteral("F4"); };
-    pages.openCashDrawer = [&] { calls << QStringLiteral("F8"); };
+    const MainPages pages = keysRecordedIn(calls, lines);
     MessageScript script;
     MainWindow w(ws->ctx, pages);
     using S = MainWindow::HotKeySlot;
