@@ -15,6 +15,7 @@
 #include "cashier/SaleWriter.h"
 #include "cashier/CheckoutWindow.h"
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "data/SettingsFile.h"
 #include "lists/ReportList.h"
 #include "members/MemberExtras.h"
@@ -112,14 +113,20 @@ void backToScanBox(Mounted &m, shell::MainWindow &window)
         m.cashier->scanBox()->setFocus();
 }
 
+// The checkout and the hold need the right 前台收银 whichever way they are reached (their keys,
+// their buttons): without it the account reads the refusal first, whatever the cart holds.
 void runCheckout(Mounted &m, shell::MainWindow &window)
 {
+    if (!rights::checkRight(window.context(), rights::CounterRight, &window, rights::Refusal::Cashier))
+        return;
     cashier::startCheckout(window.context(), m.cart, m.checkout, &window);
     backToScanBox(m, window);
 }
 
 void holdOrder(Mounted &m, shell::MainWindow &window)
 {
+    if (!rights::checkRight(window.context(), rights::CounterRight, &window))
+        return;
     cashier::holdCurrentOrder(window.context(), m.cart, &window);
     backToScanBox(m, window);
 }
@@ -174,10 +181,10 @@ QWidget *counterPage(Mounted &m, shell::MainWindow &window)
     QObject::connect(page, &cashier::CashierPage::holdRequested, &window,
                      [&m, &window] { holdOrder(m, window); });
     QObject::connect(page, &cashier::CashierPage::heldOrdersRequested, &window,
-                     [&m, &window] { cashier::handleCashierKey(cashier::PosKey::F2, m.cart, m.keys, &window); });
+                     [&m, &window] { cashier::handleCashierKey(window.context(), cashier::PosKey::F2, m.cart, m.keys, &window); });
     QObject::connect(page, &cashier::CashierPage::lockRequested, &window, [&m, &window] {
         window.releasePosHotKeys();
-        cashier::handleCashierKey(cashier::PosKey::F4, m.cart, m.keys, &window);
+        cashier::handleCashierKey(window.context(), cashier::PosKey::F4, m.cart, m.keys, &window);
     });
     return frame;
 }
@@ -445,7 +452,7 @@ shell::MainPages assembleMainPages(std::shared_ptr<printing::LabelPrinter> label
     auto key = [m](PosKey k) {
         return [m, k] {
             if (m->cashier)
-                cashier::handleCashierKey(k, m->cart, m->keys, m->cashier->window());
+                cashier::handleCashierKey(m->cashier->context(), k, m->cart, m->keys, m->cashier->window());
         };
     };
     pages.cartLineCount = [m] { return m->cart.count(); };

@@ -5,6 +5,7 @@
 #include "cashier/LinePrice.h"
 #include "cashier/ProductChooserWindow.h"
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "platform/MessageSeam.h"
 
 namespace cashier {
@@ -26,6 +27,8 @@ int appendItem(AppContext &context, Cart &cart, const FoundItem &item, QWidget *
 int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWidget *parent,
                      QString *scannedMeanwhile)
 {
+    if (!rights::checkRight(context, rights::CounterRight, parent))
+        return -1;
     if (typed.isEmpty()) {
         MessageSeam::message(parent, QString(), kEmptyScanText);
         return -1;

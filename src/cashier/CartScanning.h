@@ -12,8 +12,8 @@ namespace cashier {
 class Cart;
 
 // The row of the line added, or -1 when none was (empty input, no match, chooser closed without a
-// pick, failed query). A code scanned into the chooser while it was open (and not added) goes to
-// *scannedMeanwhile, for the scan box.
+// pick, failed query, or an account without 前台收银: "没有权限！", and no lookup runs). A code scanned
+// into the chooser while it was open (and not added) goes to *scannedMeanwhile, for the scan box.
 int scanItemIntoCart(AppContext &context, Cart &cart, const QString &typed, QWidget *parent = nullptr,
                      QString *scannedMeanwhile = nullptr);
 

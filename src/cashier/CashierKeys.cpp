@@ -3,6 +3,7 @@
 #include "cashier/Cart.h"
 #include "cashier/CartEditing.h"
 #include "cashier/CashDrawer.h"
+#include "context/Rights.h"
 #include "platform/MessageSeam.h"
 
 namespace cashier {
@@ -17,11 +18,21 @@ void run(const std::function<void()> &action)
 
 } // namespace
 
-void handleCashierKey(PosKey key, Cart &cart, const CashierKeyActions &actions, QWidget *parent)
+void handleCashierKey(const AppContext &context, PosKey key, Cart &cart, const CashierKeyActions &actions,
+                      QWidget *parent)
 {
+    if (key == PosKey::F4) {
+        run(actions.openLockSetupDialog);
+        return;
+    }
+    if (key == PosKey::Esc && cart.isEmpty())
+        return;
+    if (!rights::checkRight(context, rights::CounterRight, parent,
+                            key == PosKey::F5 ? rights::Refusal::Cashier : rights::Refusal::Standard))
+        return;
     switch (key) {
     case PosKey::Esc:
-        if (!cart.isEmpty() && !cart.isBeingSold())
+        if (!cart.isBeingSold())
             resetCart(cart);
         break;
     case PosKey::F5:
@@ -38,7 +49,6 @@ void handleCashierKey(PosKey key, Cart &cart, const CashierKeyActions &actions, 
         run(actions.openHeldOrdersWindow);
         break;
     case PosKey::F4:
-        run(actions.openLockSetupDialog);
         break;
     case PosKey::F8:
         if (actions.openCashDrawer)

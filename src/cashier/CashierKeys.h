@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class AppContext;
 class QWidget;
 
 namespace cashier {
@@ -25,7 +26,10 @@ struct CashierKeyActions {
 };
 
 // Runs the key's action on the cart. While a sale of the cart is being written, Esc and F5 do
-// nothing.
-void handleCashierKey(PosKey key, Cart &cart, const CashierKeyActions &actions, QWidget *parent = nullptr);
+// nothing. Every key but F4 (the screen lock, open to everyone) needs the right 前台收银 of the
+// logged-in account: without it the key shows the refusal ("没有权限！", F5 the checkout's own
+// "你没有前台收银权限！") and changes nothing; Esc on an empty cart stays silent.
+void handleCashierKey(const AppContext &context, PosKey key, Cart &cart, const CashierKeyActions &actions,
+                      QWidget *parent = nullptr);
 
 } // namespace cashier

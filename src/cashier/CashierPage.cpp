@@ -5,6 +5,7 @@
 #include "cashier/CartEditing.h"
 #include "cashier/CartScanning.h"
 #include "cashier/LineEditDialog.h"
+#include "context/Rights.h"
 #include "lists/ReportList.h"
 
 #include <QCoreApplication>
@@ -180,12 +181,15 @@ void CashierPage::deleteCartLine()
     const int row = m_list->selectedRow();
     if (row < 0)
         return;
-    cashier::deleteCartLine(m_cart, row);
+    if (rights::checkRight(m_context, rights::CounterRight, this))
+        cashier::deleteCartLine(m_cart, row);
     returnToScanBox();
 }
 
 void CashierPage::resetCart()
 {
+    if (!rights::checkRight(m_context, rights::CounterRight, this))
+        return;
     cashier::resetCart(m_cart);
     m_amount->clear();
 }

@@ -34,7 +34,8 @@ public:
     ReportList *cartList() const { return m_list; }
     QMenu *cartMenu() const { return m_menu; }
 
-    // Handlers, callable directly.
+    // Handlers, callable directly. The scan and the cart's edits need the right 前台收银 of the
+    // logged-in account; without it they say "没有权限！" and change nothing.
     void scanItemIntoCart();          // Enter in 编辑框1
     void clearScanInput();            // left button down in 编辑框1
     void useFirstLayoutOnScanInputFocus();

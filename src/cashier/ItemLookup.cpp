@@ -108,7 +108,12 @@ LookupResult lookupItems(AppContext &context, const LookupKey &key)
 
 LookupResult lookupItems(AppContext &context, const QString &typed)
 {
-    return lookupItems(context, lookupKeyOf(typed));
+    const LookupKey key = lookupKeyOf(typed);
+    LookupResult found = lookupItems(context, key);
+    // A style number may begin with a letter ("A1005" typed from a torn tag).
+    if (key.kind == SearchKind::Pinyin && found.ok && found.items.isEmpty())
+        return lookupItems(context, LookupKey{SearchKind::StyleNumber, key.key});
+    return found;
 }
 
 CartLine lineFromItem(const FoundItem &item, const AppContext &context)

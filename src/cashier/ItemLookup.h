@@ -1,9 +1,9 @@
 #pragma once
 // Finding the shop's items in stock from the text of the scan box 编辑框1: 13 GBK bytes or more is
 // an exact barcode; otherwise the pinyin initials of the text, lower-cased, searched in 拼音检索
-// when they start with a letter or sign above '9', else in 款号 (rows whose column contains the
-// key, ASCII letter case ignored; % and _ typed by the user stand for themselves). Only rows of the
-// shop that pass the backend's in-stock test are found.
+// when they start with a letter or sign above '9' (and, when those find nothing, in 款号), else in
+// 款号 (rows whose column contains the key, ASCII letter case ignored; % and _ typed by the user
+// stand for themselves). Only rows of the shop that pass the backend's in-stock test are found.
 #include <QList>
 #include <QString>
 
@@ -52,8 +52,11 @@ data::Sql lookupSql(const data::Dialect &dialect, const QString &shop, const Loo
 bool isSearchableKey(const LookupKey &key);
 // Runs the lookup for the context's shop on the context's connection. A key that is not
 // searchable finds nothing without running a query.
-LookupResult lookupItems(AppContext &context, const QString &typed);
 LookupResult lookupItems(AppContext &context, const LookupKey &key);
+// The lookup of a typed text. A text routed to the pinyin initials that finds nothing there is
+// looked up again, with the same key, as a style number (the result's key says which search
+// found the rows); what the pinyin initials find is all that is found.
+LookupResult lookupItems(AppContext &context, const QString &typed);
 
 // The new cart line of a found item: quantity "1", 结付 "现金", priced by the line price rule.
 CartLine lineFromItem(const FoundItem &item, const AppContext &context);

@@ -2,6 +2,7 @@
 
 #include "cashier/CartEditing.h"
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "platform/MessageSeam.h"
 #include "platform/NumberText.h"
 
@@ -134,6 +135,8 @@ bool editCartLine(AppContext &context, Cart &cart, int row, QWidget *parent,
                   const std::function<void()> &registerPosHotKeys)
 {
     if (row < 0 || row >= cart.count())
+        return false;
+    if (!rights::checkRight(context, rights::CounterRight, parent))
         return false;
     const CartLine line = cart.line(row);
     cart.totals.quantity = line.数量;

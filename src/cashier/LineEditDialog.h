@@ -64,7 +64,7 @@ private:
 // editCartLine: opens the dialog (modal, through the message seam) on the line at row and takes
 // its result back (applyLineEdit). The main hot keys are released before and registered again
 // after, through the two functions when given. False when row is no line or the dialog was
-// cancelled.
+// cancelled; false, after the refusal "没有权限！", for an account without 前台收银.
 bool editCartLine(AppContext &context, Cart &cart, int row, QWidget *parent = nullptr,
                   const std::function<void()> &releaseMainHotKeys = {},
                   const std::function<void()> &registerPosHotKeys = {});

@@ -20,6 +20,10 @@ enum class Refusal {
 // The right of the main page 系统设置 and of every page of its settings tab: each of those pages
 // asks for it again before it loads or writes, however it was reached.
 inline const QString SettingsRight = QStringLiteral("系统设置");
+// The right of the main page 前台收银 and of every action of the counter, wherever it is reached
+// from: the scan, the cart's edits, the cashier's keys and buttons (the screen lock excepted) and
+// the counter return.
+inline const QString CounterRight = QStringLiteral("前台收银");
 
 // The text a refusal shows; "" for Silent.
 QString refusalText(Refusal refusal);

@@ -197,6 +197,9 @@ void SalesDetailPage::build()
 void SalesDetailPage::returnSoldItem()
 {
     using namespace cashier;
+    // A return is the counter's work, whichever page offers it.
+    if (!rights::checkRight(m_context, rights::CounterRight, this))
+        return;
     const int row = m_list->selectedRow();
     const std::optional<qint64> id = row < 0 ? std::nullopt : data::idOf(m_list->cellText(row, 0));
     if (!id) {

@@ -63,7 +63,8 @@ public:
     // The value labels of the footer: amount, quantity, cost, profit, margin.
     QLabel *footerLabel(int n) const { return m_values[n]; }
 
-    // 按钮2: one unit of the selected line back (see cashier/CounterReturn). Asks first; after the
+    // 按钮2: one unit of the selected line back (see cashier/CounterReturn), for an account
+    // holding 前台收银 only ("没有权限！" before anything else otherwise). Asks first; after the
     // return the line's row shows the line as stored, or, when the line was deleted, the list shows
     // today's lines of the shop.
     void returnSoldItem();

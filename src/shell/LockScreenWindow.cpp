@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -145,6 +146,12 @@ void LockScreenWindow::resetUnlockPrompt()
 void LockScreenWindow::unlockScreen()
 {
     const bool unlocked = m_state.unlockScreen(m_box->text());
+    if (!unlocked) {
+        // A refused text (a scan that reached the box, a mistyped key) goes, so that the password
+        // typed next is read alone; the red line stays until the next key.
+        const QSignalBlocker quiet(m_box);
+        m_box->clear();
+    }
     showStatus();
     if (!unlocked)
         return;

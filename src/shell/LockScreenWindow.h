@@ -34,7 +34,8 @@ public:
     LockScreenWindow(ScreenLockState &state, QWidget *parent = nullptr);
     ~LockScreenWindow() override;
 
-    // The unlock button (and Enter in the unlock box): closes the window when the password is right.
+    // The unlock button (and Enter in the unlock box): closes the window when the password is right;
+    // a refused text is cleared from the box, the status line saying why.
     void unlockScreen();
     // The timer's tick: the lock window to the top again.
     void keepLockScreenOnTop();

@@ -187,6 +187,13 @@ void MainWindow::buildWindow()
         pageWidget->setWindowTitle(pageCaptions().at(n));
         m_stack->addWidget(pageWidget);
     }
+    // Shown instead of 选择夹1 to an account that may open none of its pages.
+    m_noPage = new QLabel(NoPageText);
+    m_noPage->setObjectName(QStringLiteral("无页面"));
+    m_noPage->setAlignment(Qt::AlignCenter);
+    m_noPage->setWordWrap(true);
+    m_noPage->hide();
+    layout->addWidget(m_noPage);
     m_hotKeyLabel = new QLabel(m_stack->widget(0));
     m_hotKeyLabel->setObjectName(QStringLiteral("标签6"));
     m_hotKeyLabel->hide();
@@ -231,6 +238,24 @@ void MainWindow::initMainWindow()
     if (isFlagOn(m_context.shopSettings.生日提醒))
         run(m_pages.checkMemberBirthdays);
     run(m_pages.loadReceiptLayout);
+    showStartPage();
+}
+
+void MainWindow::showStartPage()
+{
+    for (int n = 0; n < MainPages::PageCount; ++n) {
+        if (rights::hasRight(m_context, pageRight(n))) {
+            switchMainPage(n);
+            return;
+        }
+    }
+    m_stack->hide();
+    m_noPage->show();
+}
+
+QMenu *MainWindow::createPopupMenu()
+{
+    return nullptr;
 }
 
 void MainWindow::applyTooltips()
@@ -297,12 +322,12 @@ QAction *MainWindow::toolbarAction(int n) const
 
 int MainWindow::currentPage() const
 {
-    return m_stack->currentIndex();
+    return m_stack->isHidden() ? NoPage : m_stack->currentIndex();
 }
 
 QWidget *MainWindow::page(int n) const
 {
-    return m_stack->widget(n);
+    return n == NoPage ? m_noPage : m_stack->widget(n);
 }
 
 bool MainWindow::listIsEmpty(const QString &listName) const
@@ -348,6 +373,8 @@ void MainWindow::switchMainPage(int n)
     const QString &shop = m_context.currentShop;
     const data::Sql ofShop = data::eq(QStringLiteral("所属店铺"), shop);
     m_stack->setCurrentIndex(n);
+    m_noPage->hide();
+    m_stack->show();
 
     switch (n) {
     case 0:
@@ -459,9 +486,24 @@ void MainWindow::handlePosHotKey(int id)
         return;
     const int lines = m_pages.cartLineCount ? m_pages.cartLineCount() : 0;
     if (id == m_hotKeys[SlotEsc]) {
+        // The counter page is shown only to an account with its right.
         if (lines > 0 && currentPage() == CounterPage)
             run(m_pages.resetCart);
-    } else if (id == m_hotKeys[SlotF5]) {
+        return;
+    }
+    if (id == m_hotKeys[SlotF4]) {
+        releasePosHotKeys();
+        run(m_pages.openLockSetupDialog);
+        return;
+    }
+    const bool counterKey = id == m_hotKeys[SlotF5] || id == m_hotKeys[SlotF1] || id == m_hotKeys[SlotF2]
+                            || id == m_hotKeys[SlotF8];
+    // The checkout says its refusal in its own words.
+    if (counterKey
+        && !rights::checkRight(m_context, rights::CounterRight, this,
+                               id == m_hotKeys[SlotF5] ? rights::Refusal::Cashier : rights::Refusal::Standard))
+        return;
+    if (id == m_hotKeys[SlotF5]) {
         if (lines > 0)
             run(m_pages.startCheckout);
     } else if (id == m_hotKeys[SlotF1]) {
@@ -471,9 +513,6 @@ void MainWindow::handlePosHotKey(int id)
             MessageSeam::message(this, QString(), EmptyCartHoldText);
     } else if (id == m_hotKeys[SlotF2]) {
         run(m_pages.openHeldOrdersWindow);
-    } else if (id == m_hotKeys[SlotF4]) {
-        releasePosHotKeys();
-        run(m_pages.openLockSetupDialog);
     } else if (id == m_hotKeys[SlotF8]) {
         run(m_pages.openCashDrawer);
     }

@@ -12,6 +12,7 @@
 class AppContext;
 class QAction;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -37,6 +38,10 @@ public:
     enum HotKeySlot { SlotF5, SlotEsc, SlotF1, SlotF2, SlotF4, SlotF8, HotKeySlotCount };
     // The page 前台收银, the only page on which Esc clears the cart.
     static constexpr int CounterPage = 0;
+    // What currentPage() says while the window shows, in place of 选择夹1, that the account holds
+    // the right of none of the seven pages (page(NoPage) is that text). No toolbar button leads there.
+    static constexpr int NoPage = MainPages::PageCount;
+    static inline const QString NoPageText = QStringLiteral("此帐号没有可以打开的页面，请联系管理员分配权限！");
 
     static const QStringList &toolbarCaptions();
     static const QStringList &pageCaptions();
@@ -50,13 +55,18 @@ public:
 
     // The page switch of the toolbar: n = 0..6; the page's right is checked first.
     void switchMainPage(int n);
+    // The page the window opens on: the first, in toolbar order, whose right the account holds
+    // (loaded as its toolbar button loads it); NoPage when it holds none.
+    void showStartPage();
     int currentPage() const;
     QWidget *page(int n) const;
 
     // The cashier's six keys: registering again first releases the keys still held, so exactly
     // one set stays live. A refused key keeps 0 in its slot. Esc clears the cart only while the
     // counter page is shown; on the other pages it is left to the focused control (a drop-down
-    // list closes, say), as if it were no hot key.
+    // list closes, say), as if it were no hot key. F5, F1, F2 and F8 act from every page, for an
+    // account that holds 前台收银 only (the others read the refusal); F4, the screen lock, is
+    // open to every account.
     void registerPosHotKeys();
     void releasePosHotKeys();
     void handlePosHotKey(int id);
@@ -79,6 +89,10 @@ public:
     static const QList<QPair<QString, QString>> &tooltips();
     // Attaches the tooltips to the controls that exist (again after a page was rebuilt).
     void applyTooltips();
+
+    // No context menu: the frame offers no toggle that would hide its toolbar (and with it the
+    // page switch) or anything else it needs.
+    QMenu *createPopupMenu() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -106,6 +120,7 @@ private:
     // 选择夹1: a stack that no key, wheel or focus move turns, so only switchMainPage changes the
     // page, after its right check.
     QStackedWidget *m_stack = nullptr;
+    QLabel *m_noPage = nullptr;          // in place of 选择夹1 when no page may be opened
     QLabel *m_status0 = nullptr;         // 状态条1, part 0
     QLabel *m_status1 = nullptr;         // part 1
     QLabel *m_hotKeyLabel = nullptr;     // 标签6

@@ -742,24 +742,24 @@ TEST_F(CashierKeysTest, EmptyCartKeys)
     actions.holdCurrentOrder = [&] { ++holds; };
     actions.openHeldOrdersWindow = [&] { ++held; };
     actions.openCashDrawer = [&] { ++drawers; };
-    handleCashierKey(PosKey::Esc, cart, actions);
-    handleCashierKey(PosKey::F5, cart, actions);
+    handleCashierKey(context, PosKey::Esc, cart, actions);
+    handleCashierKey(context, PosKey::F5, cart, actions);
     EXPECT_TRUE(script.texts().isEmpty());
     EXPECT_EQ(checkouts, 0);
-    handleCashierKey(PosKey::F1, cart, actions);
+    handleCashierKey(context, PosKey::F1, cart, actions);
     EXPECT_EQ(script.texts(), QStringList{"当前列表还没有订单！"});
     EXPECT_EQ(holds, 0);
-    handleCashierKey(PosKey::F2, cart, actions);
-    handleCashierKey(PosKey::F8, cart, actions);
+    handleCashierKey(context, PosKey::F2, cart, actions);
+    handleCashierKey(context, PosKey::F8, cart, actions);
     EXPECT_EQ(held, 1);
     EXPECT_EQ(drawers, 1);
 
     addLine(QStringLiteral("衬衫"), QStringLiteral("100"), QStringLiteral("1"));
-    handleCashierKey(PosKey::F5, cart, actions);
-    handleCashierKey(PosKey::F1, cart, actions);
+    handleCashierKey(context, PosKey::F5, cart, actions);
+    handleCashierKey(context, PosKey::F1, cart, actions);
     EXPECT_EQ(checkouts, 1);
     EXPECT_EQ(holds, 1);
-    handleCashierKey(PosKey::Esc, cart, actions);
+    handleCashierKey(context, PosKey::Esc, cart, actions);
     EXPECT_TRUE(cart.isEmpty());
     EXPECT_EQ(script.texts().size(), 1);
 }
@@ -773,7 +773,7 @@ TEST_F(CashierKeysTest, F8WritesExactlyTheKickToTheDeviceOfSqlIni)
     }
     ASSERT_TRUE(writeIniValue(ProgramDir::file(QStringLiteral("sql.ini")), QStringLiteral("钱箱"), QStringLiteral("端口"), device));
     EXPECT_EQ(cashDrawerDevice(ProgramDir::file(QStringLiteral("sql.ini"))), device);
-    handleCashierKey(PosKey::F8, cart, CashierKeyActions{});
+    handleCashierKey(context, PosKey::F8, cart, CashierKeyActions{});
     QFile file(device);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray::fromHex("1b70006464"));

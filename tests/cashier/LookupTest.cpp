@@ -296,6 +296,48 @@ TEST_P(ContainsSearch, FollowsStockRowsAddedChangedAndRemoved)
     }
 }
 
+// A key that begins with a letter is a style number when the pinyin initials find nothing (a
+// style number such as "A1005" typed from a torn tag); what the pinyin initials find is all that
+// is found.
+TEST_P(LookupOnBackends, ALetterKeyThatNoPinyinFindsIsLookedUpAsAStyleNumber)
+{
+    Counter c(GetParam());
+    ASSERT_TRUE(c.ok()) << c.db.error().toStdString();
+    QMap<qint64, QString> labelOf;
+    labelOf[c.addStock({{"款号", "A1005"}, {"拼音检索", "txs"}})] = "A1005";
+    labelOf[c.addStock({{"款号", "A1006"}, {"拼音检索", "txs"}})] = "A1006";
+    labelOf[c.addStock({{"款号", "CS01"}, {"拼音检索", "nzk"}})] = "CS01";
+    labelOf[c.addStock({{"款号", "1001"}, {"拼音检索", "cs"}})] = "1001";
+    labelOf[c.addStock({{"款号", "A1007"}, {"拼音检索", "xx"}, {"所属店铺", "B店"}})] = "other shop";
+    const struct {
+        const char16_t *typed;
+        SearchKind kind;
+        QStringList labels;
+    } cases[] = {
+        {u"A1005", SearchKind::StyleNumber, {"A1005"}},
+        {u"a1005", SearchKind::StyleNumber, {"A1005"}},
+        {u"A100", SearchKind::StyleNumber, {"A1005", "A1006"}},
+        {u"A1007", SearchKind::StyleNumber, {}},
+        {u"cs", SearchKind::Pinyin, {"1001"}},      // not the style CS01
+        {u"衬衫", SearchKind::Pinyin, {"1001"}},
+        {u"CS0", SearchKind::StyleNumber, {"CS01"}},
+        {u"txs", SearchKind::Pinyin, {"A1005", "A1006"}},
+        {u"qq", SearchKind::StyleNumber, {}},
+    };
+    for (const auto &k : cases) {
+        const QString typed = QString::fromUtf16(k.typed);
+        SCOPED_TRACE(typed.toStdString());
+        const LookupResult found = lookupItems(c.context, typed);
+        ASSERT_TRUE(found.ok) << found.error.toStdString();
+        EXPECT_EQ(found.key.kind, k.kind);
+        QStringList labels;
+        for (const FoundItem &item : found.items)
+            labels << labelOf.value(item.id, QStringLiteral("?"));
+        labels.sort();
+        EXPECT_EQ(labels, k.labels);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ContainsSearch,
                          ::testing::Values(data::Backend::Sqlite, data::Backend::Postgres),
                          testsupport::backendParamName);
@@ -597,6 +639,34 @@ TEST_F(ScanIntoCart, CodesThatAreNotCodesAreNotFoundAndRunNoQuery)
     }
     programlog::setPath(previousLog);
     EXPECT_FALSE(QFileInfo::exists(logPath)) << "the log holds a failed lookup";
+}
+
+// A style number beginning with a letter, typed at a scanner's speed: one match joins the cart,
+// several open the chooser of style numbers.
+TEST_F(ScanIntoCart, AStyleNumberBeginningWithALetterIsFound)
+{
+    const qint64 a1005 = c.addStock({{QStringLiteral("款号"), QStringLiteral("A1005")}, {QStringLiteral("拼音检索"), QStringLiteral("txs")}});
+    c.addStock({{QStringLiteral("款号"), QStringLiteral("A1006")}, {QStringLiteral("拼音检索"), QStringLiteral("txs")}});
+    const auto typeAtSpeed = [&](const QString &code) {
+        page->scanBox()->clear();
+        QTest::keyClicks(page->scanBox(), code, Qt::NoModifier, 3);
+        QTest::keyClick(page->scanBox(), Qt::Key_Return, Qt::NoModifier, 3);
+    };
+    typeAtSpeed(QStringLiteral("A1005"));
+    ASSERT_EQ(page->cart().count(), 1);
+    EXPECT_EQ(page->cart().line(0).id, QString::number(a1005));
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'\n').toStdString();
+
+    QString title;
+    script.setDialogHandler([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    typeAtSpeed(QStringLiteral("A100"));
+    EXPECT_EQ(title, chooserTitle(SearchKind::StyleNumber));
+    typeAtSpeed(QStringLiteral("A2000"));
+    EXPECT_EQ(script.texts(), QStringList{kNoStyleMatchText});
+    EXPECT_EQ(page->cart().count(), 1);
 }
 
 TEST_F(ScanIntoCart, ClosingTheChooserAddsNothing)

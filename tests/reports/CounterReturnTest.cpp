@@ -165,6 +165,27 @@ TEST_F(CounterReturnTest, AUnitOfAThreeUnitLineIsRecordedGivenBackAndTakenOffThe
     EXPECT_EQ(page->list()->cellText(r, 13), QStringLiteral("200"));
 }
 
+// A return is the counter's work: an account that holds the sales page but not 前台收银 reads the
+// refusal before any question, and nothing is written.
+TEST_F(CounterReturnTest, AnAccountWithoutTheCounterRightReturnsNothing)
+{
+    const qint64 line = addLine(Line{});
+    const qint64 stock = addStock(QStringLiteral("4"), QStringLiteral("6"));
+    const qint64 member = addMember(QStringLiteral("A"));
+    context.accountRights.前台收银 = QString();
+    listDay(QDate(2015, 3, 11));
+    const int logRows = count(QStringLiteral("日志记录"));
+    pressReturn(line, true, false);
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("没有权限！")});
+    EXPECT_EQ(script.pendingAnswers(), 2) << "no question was asked";
+
+    EXPECT_EQ(row(QStringLiteral("销售明细"), line, kLineParts), (QStringList{"3", "300", "210", "30", "0", "60", "0"}));
+    EXPECT_EQ(row(QStringLiteral("会员管理"), member, kMemberFigures).mid(0, 3), (QStringList{"500", "1000", "50"}));
+    EXPECT_EQ(row(QStringLiteral("采购入库"), stock, {"数量", "已售"}), (QStringList{"4", "6"}));
+    EXPECT_EQ(count(QStringLiteral("退货管理")), 0);
+    EXPECT_EQ(count(QStringLiteral("日志记录")), logRows);
+}
+
 TEST_F(CounterReturnTest, SharesFollowTheSaleDecimalsAndThreePressesGiveBackExactlyTheLine)
 {
     context.shopSettings.销售 = QStringLiteral("2");

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QToolButton>
+#include <QContextMenuEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +30,20 @@ using shelltest::Workstation;
 namespace {
 
 const QString Shop = QStringLiteral("东店");
+
+// Pages whose cashier actions only note their key in calls, with a cart of `lines` lines.
+MainPages keysRecordedIn(QStringList &calls, int &lines)
+{
+    MainPages pages;
+    pages.cartLineCount = [&] { return lines; };
+    pages.resetCart = [&] { calls << QStringLiteral("Esc"); };
+    pages.startCheckout = [&] { calls << QStringLiteral("F5"); };
+    pages.holdCurrentOrder = [&] { calls << QStringLiteral("F1"); };
+    pages.openHeldOrdersWindow = [&] { calls << QStringLiteral("F2"); };
+    pages.openLockSetupDialog = [&] { calls << QStringLiteral("F4"); };
+    pages.openCashDrawer = [&] { calls << QStringLiteral("F8"); };
+    return pages;
+}
 
 // A workstation of 东店 with one logged-in account holding the given rights.
 class MainWindowTest : public ::testing::TestWithParam<data::Backend>
@@ -137,6 +153,120 @@ TEST_P(MainWindowTest, LiveFeedButtonNeedsBothRightsOnTheCashierPage)
     EXPECT_TRUE(script.texts().isEmpty());
 }
 
+// After login the window shows the first page, in toolbar order, that the account may open,
+// loaded as its button loads it; an account that may open none reads that it has no page.
+TEST_P(MainWindowTest, OpensOnTheFirstPageTheAccountMayOpen)
+{
+    const struct
+    {
+        const char *name;
+        QStringList rights;
+        int page;
+    } cases[] = {
+        {"all", {QStringLiteral("*")}, 0},
+        {"members only", {QStringLiteral("会员管理")}, 2},
+        {"members and the live feed", {QStringLiteral("实况播报"), QStringLiteral("会员管理"), QStringLiteral("系统设置")}, 2},
+        {"expenses and settings", {QStringLiteral("开支管理"), QStringLiteral("系统设置")}, 5},
+        {"stock", {QStringLiteral("库存管理"), QStringLiteral("查看进价")}, 4},
+        {"no page", {QStringLiteral("实况播报"), QStringLiteral("查看进价"), QStringLiteral("退货管理")}, MainWindow::NoPage},
+        {"nothing", {}, MainWindow::NoPage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString account = QStringLiteral("a%1").arg(&c - cases);
+        ASSERT_TRUE(ws->addAccount(account, QStringLiteral("1"), QStringLiteral("甲"), Shop, c.rights));
+        ASSERT_EQ(shell::checkLogin(ws->ctx, account, QStringLiteral("1")).outcome, shell::LoginOutcome::Admitted);
+        int memberFills = 0;
+        MainPages pages;
+        pages.fillMemberList = [&](data::RecordSet &) { ++memberFills; };
+        MessageScript script;
+        MainWindow w(ws->ctx, pages);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(w.currentPage(), c.page);
+        EXPECT_EQ(memberFills, c.page == 2 ? 1 : 0);
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'\n').toStdString();
+        auto *stack = w.findChild<QStackedWidget *>(QStringLiteral("选择夹1"));
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(stack->count(), 7);
+        auto *noPage = qobject_cast<QLabel *>(w.page(MainWindow::NoPage));
+        ASSERT_NE(noPage, nullptr);
+        EXPECT_EQ(noPage->text(), QStringLiteral("此帐号没有可以打开的页面，请联系管理员分配权限！"));
+        EXPECT_EQ(noPage->isVisible(), c.page == MainWindow::NoPage);
+        EXPECT_EQ(stack->isVisible(), c.page != MainWindow::NoPage);
+        if (c.page != MainWindow::NoPage)
+            EXPECT_TRUE(w.page(c.page)->isVisible());
+        EXPECT_FALSE(w.page(MainWindow::CounterPage)->isVisible() && c.page != MainWindow::CounterPage);
+    }
+}
+
+// F5, F1, F2 and F8 act from every page for an account holding 前台收银 only; the others read the
+// refusal (the checkout's own) and no action runs, whatever the cart holds. F4 locks for everyone.
+TEST_P(MainWindowTest, TheCounterKeysNeedTheCounterRight)
+{
+    logIn({QStringLiteral("会员管理")});
+    QStringList calls;
+    int lines = 0;
+    const MainPages pages = keysRecordedIn(calls, lines);
+    MessageScript script;
+    MainWindow w(ws->ctx, pages);
+    ASSERT_EQ(w.currentPage(), 2);
+    using S = MainWindow::HotKeySlot;
+    const QString refused = QStringLiteral("没有权限！");
+    for (const int cart : {0, 2}) {
+        SCOPED_TRACE(cart);
+        lines = cart;
+        script.clear();
+        for (const S slot : {S::SlotEsc, S::SlotF5, S::SlotF1, S::SlotF2, S::SlotF8})
+            EXPECT_TRUE(ws->hotKeys.trigger(w.mainHotKeys()[slot]));
+        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("你没有前台收银权限！"), refused, refused, refused}));
+        EXPECT_TRUE(calls.isEmpty()) << calls.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(ws->hotKeys.trigger(w.mainHotKeys()[S::SlotF4]));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("F4")});
+}
+
+// A right click on the toolbar (or anywhere on the frame) offers no toggle: after it and the
+// first entry chosen by Enter, the toolbar and every page button are still there.
+TEST_P(MainWindowTest, TheToolbarCannotBeHidden)
+{
+    logIn({QStringLiteral("*")});
+    MessageScript script;
+    MainWindow w(ws->ctx, {});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QToolBar *bar = w.toolbar();
+    EXPECT_EQ(w.createPopupMenu(), nullptr);
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_FALSE(bar->isFloatable());
+
+    const QPoint blank(bar->width() / 2, bar->height() - 4); // below the buttons
+    const QPoint onButton = bar->widgetForAction(w.toolbarAction(2))->geometry().center();
+    for (const QPoint &at : {blank, onButton}) {
+        QTest::mouseClick(bar, Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &menuEvent);
+        QCoreApplication::processEvents();
+        // Whatever opened, its first entry is chosen by the keyboard.
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *keys = popup ? popup : QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (QWidget *still = QApplication::activePopupWidget())
+            still->close();
+        EXPECT_TRUE(bar->isVisible());
+        for (int n = 0; n < MainPages::PageCount; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_TRUE(w.toolbarAction(n)->isVisible());
+            QWidget *button = bar->widgetForAction(w.toolbarAction(n));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+        }
+    }
+}
+
 TEST_P(MainWindowTest, RegisteringTwiceLeavesSixLiveKeys)
 {
     logIn({QStringLiteral("*")});
@@ -169,14 +299,7 @@ TEST_P(MainWindowTest, HotKeysDispatchToTheCashierActions)
     logIn({QStringLiteral("*")});
     QStringList calls;
     int lines = 0;
-    MainPages pages;
-    pages.cartLineCount = [&] { return lines; };
-    pages.resetCart = [&] { calls << QStringLiteral("Esc"); };
-    pages.startCheckout = [&] { calls << QStringLiteral("F5"); };
-    pages.holdCurrentOrder = [&] { calls << QStringLiteral("F1"); };
-    pages.openHeldOrdersWindow = [&] { calls << QStringLiteral("F2"); };
-    pages.openLockSetupDialog = [&] { calls << QStringLiteral("F4"); };
-    pages.openCashDrawer = [&] { calls << QStringLiteral("F8"); };
+    const MainPages pages = keysRecordedIn(calls, lines);
     MessageScript script;
     MainWindow w(ws->ctx, pages);
     using S = MainWindow::HotKeySlot;

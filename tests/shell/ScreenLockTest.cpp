@@ -132,6 +132,34 @@ TEST(ScreenLockTest, UnlockNeedsTheLockPassword)
     EXPECT_TRUE(state.lockPassword().isEmpty());
 }
 
+// A scan that reaches the locked screen (digits and Enter a few milliseconds apart) is refused and
+// leaves the box empty, the red line saying why; the password typed next unlocks at once.
+TEST(ScreenLockTest, ARefusedTextIsClearedSoTheNextPasswordIsReadAlone)
+{
+    int registered = 0;
+    ScreenLockState state([&] { ++registered; });
+    ASSERT_TRUE(state.startScreenLock(QStringLiteral("8520"), QStringLiteral("8520")));
+    LockScreenWindow lock(state);
+    lock.show();
+    QLineEdit *box = lock.unlockBox();
+    const QString scans[] = {QStringLiteral("6983111485901"), QStringLiteral("852"), QStringLiteral("85201")};
+    for (const QString &scan : scans) {
+        SCOPED_TRACE(scan.toStdString());
+        QTest::keyClicks(box, scan, Qt::NoModifier, 3);
+        QTest::keyClick(box, Qt::Key_Return, Qt::NoModifier, 3);
+        EXPECT_TRUE(box->text().isEmpty());
+        EXPECT_EQ(lock.statusLabel()->text(), QStringLiteral("密码不正确，请重新输入！"));
+        EXPECT_EQ(colourOf(lock.statusLabel()), Red);
+        EXPECT_TRUE(lock.isVisible());
+    }
+    QTest::keyClick(box, Qt::Key_8);
+    EXPECT_EQ(lock.statusLabel()->text(), QStringLiteral("屏幕锁定中。。。")) << "the next key turns the line grey";
+    QTest::keyClicks(box, QStringLiteral("520"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(lock.isVisible());
+    EXPECT_EQ(registered, 1);
+}
+
 TEST(ScreenLockTest, KeyFilterHoldsBackOnlyTheWaysOut)
 {
     struct KeyCase
