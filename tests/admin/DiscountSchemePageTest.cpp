@@ -43,7 +43,7 @@ const char *const BadFactor = "折扣请填写0到1之间的小数，比如：7�
 const char *const TickUniform = "勾选全场统一后，此折扣才会保存并生效";
 const char *const Bound = "当前本机指定使用【A】，如果是旧店铺请重启软件读取该店铺配置信息！";
 // What a binding says it set: the uniform discount at 0.9, and whole-yuan rounding for a shop without one.
-#define FACTOR_SET "全场统一折扣已设为【0.9】：从现在起每笔销售打9折；不需要折扣请在本页折扣方案【全场统一】旁的框里填1。"
+#define FACTOR_SET "全场统一折扣已设为【0.9】：从现在起每笔销售打9折；\r\n不需要折扣请在本页折扣方案【全场统一】旁的框里填1。"
 #define WHOLE_YUAN_SET "销售已设为【取整数销售】：应收金额四舍五入到元。"
 
 QString storedScheme(AdminWorkstation &w)

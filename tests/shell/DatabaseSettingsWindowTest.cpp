@@ -123,8 +123,8 @@ TEST_F(DatabaseSettingsTest, SavingOnABoundWorkstationSaysTheShopIsKept)
         {"", AppContext::SingleMachineMode, "保存成功！请重启软件，进入软件后先到系统设置里指定软件使用哪个店铺"},
         {"", AppContext::NetworkMode, "保存成功！请重启软件，进入软件后先到系统设置里指定软件使用哪个店铺"},
         {"一店", AppContext::SingleMachineMode,
-         "保存成功！本机仍是单机版，本机仍使用店铺【一店】，不必重新指定。\r\n要把单机版的数据搬到这个数据库："
-         "先在销售明细--销售报表里【按天结算】当天，再点【一键搬迁】，搬迁完成后勾选【网络版】并重启软件。"},
+         "保存成功！本机仍是单机版，仍使用店铺【一店】，不必重新指定。\r\n要把单机版的数据搬到这个数据库："
+         "\r\n先在销售明细--销售报表里【按天结算】当天，\r\n再点【一键搬迁】，搬迁完成后勾选【网络版】并重启软件。"},
         {"一店", AppContext::NetworkMode, "保存成功！请重启软件。本机仍使用店铺【一店】，不必重新指定。"},
     };
     for (const auto &c : cases) {
