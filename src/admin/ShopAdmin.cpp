@@ -188,6 +188,15 @@ AdminResult deleteShop(AppContext &context, const QString &shop)
     return AdminResult::ok();
 }
 
+QString uniformFactorSetText()
+{
+    // 0.9 is 9折, 0.85 is 8.5折.
+    const QString tenths = QString::number(DefaultUniformFactor.toDouble() * 10, 'g', 4);
+    return QStringLiteral("全场统一折扣已设为【%1】：从现在起每笔销售打%2折；\r\n"
+                          "不需要折扣请在本页折扣方案【全场统一】旁的框里填1。")
+        .arg(DefaultUniformFactor, tenths);
+}
+
 ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &settingsFile, const QString &shop)
 {
     if (!maySetUp(context))
@@ -247,17 +256,20 @@ ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &sett
             context, {{QStringLiteral("统一折扣"), DefaultUniformFactor}, {QStringLiteral("商品折扣"), Off}});
         outcome.tickUniform = written;
         allWritten = written && allWritten;
-        factorLine = written ? QStringLiteral("全场统一折扣已设为【%1】").arg(DefaultUniformFactor)
-                             : QStringLiteral("全场统一折扣【%1】没有保存").arg(DefaultUniformFactor);
+        factorLine = written ? uniformFactorSetText() : QStringLiteral("全场统一折扣【%1】没有保存").arg(DefaultUniformFactor);
     }
+    QString roundingLine;
     if (!hasRounding) {
         const bool written = writeShopRow(context, {{QStringLiteral("销售"), QStringLiteral("0")}}).done;
         outcome.tickInteger = written;
         allWritten = written && allWritten;
+        if (written)
+            roundingLine = WholeYuanSetText;
     }
     QString message = QStringLiteral("当前本机指定使用【%1】，如果是旧店铺请重启软件读取该店铺配置信息！").arg(shop);
-    if (!factorLine.isEmpty())
-        message += QStringLiteral("\r\n") + factorLine;
+    for (const QString &line : {factorLine, roundingLine})
+        if (!line.isEmpty())
+            message += QStringLiteral("\r\n") + line;
     if (!allWritten)
         message += QStringLiteral("\r\n") + texts::SaveFailed;
     outcome.result = AdminResult::ok(message);

@@ -37,6 +37,9 @@ struct ShopBindingResult
 };
 // The uniform discount factor a shop starts with (编辑框4's first text).
 inline const QString DefaultUniformFactor = QStringLiteral("0.9");
+// What the binding says it set: 全场统一 at DefaultUniformFactor, and whole-yuan rounding.
+QString uniformFactorSetText();
+inline const QString WholeYuanSetText = QStringLiteral("销售已设为【取整数销售】：应收金额四舍五入到元。");
 // Binds this workstation to the shop (保存设置 beside the shop combo): the shop's own settings,
 // discount scheme and member tiers into the context, sql.ini [当前店铺] 1 in comma form,
 // currentShop, member sharing on, and the defaults the shop's own settings lack: 全场统一 at

@@ -11,8 +11,13 @@ bool installChineseTranslations()
 {
     // Calendars and date boxes name months and weekdays in Chinese, whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
+        return true; // installed before
+    auto *translator = new QTranslator(application);
+    translator->setObjectName(name);
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

@@ -2,10 +2,8 @@
 #include <cstdio>
 
 #include "app/Assembly.h"
-#include "app/Translations.h"
+#include "app/ProgramWide.h"
 #include "context/AppContext.h"
-#include "platform/ControlCharFilter.h"
-#include "platform/PlainTextLabels.h"
 #include "platform/FreedMemory.h"
 #include "platform/ProgramDir.h"
 #include "printing/DeviceReceiptPrinter.h"
@@ -16,11 +14,10 @@ int main(int argc, char **argv)
 {
     platform::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
-    app::installChineseTranslations();
-    // No field takes control characters other than tab and line breaks: they cannot be stored alike.
-    ControlCharFilter::install(&app);
-    // Stored and remote texts show as they are, never as markup.
-    PlainTextLabels::install(&app);
+    // Qt's texts in Chinese; one-line fields drop every control character, tab and line breaks
+    // included, multi-line boxes keep tab and line breaks and drop the rest; stored and remote
+    // texts show as they are, never as markup. The tests' main installs the same.
+    app::installProgramWide(&app);
     QString error;
     if (!ProgramDir::initFromArguments(QApplication::arguments(), &error)) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));

@@ -116,12 +116,15 @@ private:
     bool append(const MovedTable &spec, const RowBatch &rows, const QList<qint64> &sourceIds, IdMap *ids);
     bool updateAdmin(const MovedTable &spec, const QStringList &values, bool *updated);
     bool oneAdministrator(const MovedTable &spec);
+    bool countDefaultTiers(const MovedTable &spec, qint64 *count);
+    bool onlyTheDefaultTiers(const MovedTable &spec);
 
     Connection &m_source;
     Connection &m_target;
     DataMoveResult &m_result;
     const DataMoveProgress &m_progress;
     qint64 m_moved = 0; // source rows dealt with, skipped default tiers included
+    qint64 m_defaultTiers = 0; // the target's default tiers before the file's tiers
     qint64 m_total = 0;
     std::vector<IdMap> m_ids; // by table: where the rows of a table that others refer to went
     QList<QPair<QString, QString>> m_dropped; // table, statement that creates the index again
@@ -334,12 +337,50 @@ bool Mover::oneAdministrator(const MovedTable &spec)
     return true;
 }
 
+// The target's default tiers (of shop "---"): how many there are.
+bool Mover::countDefaultTiers(const MovedTable &spec, qint64 *count)
+{
+    RecordSet rs(m_target);
+    if (!rs.open(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.dialect().quoteTable(spec.table)
+                     + QStringLiteral(" WHERE "))
+                 + eq(ShopColumn, DefaultTierShop)))
+        return refused(spec.table);
+    *count = rs.integer(0);
+    return true;
+}
+
+// The default tiers are the server's own: a tier of the file whose shop is named "---" only once
+// its NUL is left out (or only as a blob) belongs to a shop of its own, and on the server it would
+// be one more default tier that every shop without tiers is shown and copies. The move fails
+// whole, naming the tier, as for a second administrator.
+bool Mover::onlyTheDefaultTiers(const MovedTable &spec)
+{
+    qint64 now = 0;
+    if (!countDefaultTiers(spec, &now))
+        return false;
+    if (now == m_defaultTiers)
+        return true;
+    const QString tierColumn = TierTable; // the tier's name is the column named as its table
+    RecordSet rs(m_target);
+    if (!rs.open(Sql(QStringLiteral("SELECT ") + tierColumn + QStringLiteral(" FROM ")
+                     + m_target.dialect().quoteTable(spec.table) + QStringLiteral(" WHERE "))
+                 + eq(ShopColumn, DefaultTierShop) + Sql(QStringLiteral(" ORDER BY id DESC LIMIT 1"))))
+        return refused(spec.table);
+    return refused(spec.table,
+                   QStringLiteral("单机版数据中会员类别“%1”所属店铺的店名搬迁后成了“%2”（单机版中它不是这个店名，"
+                                  "例如含有网络版数据库不能保存的空字符），而“%2”在网络版中是各店共用的默认会员类别，"
+                                  "没有搬迁任何数据。请先在单机版中改正该店铺的店名后再搬迁。")
+                       .arg(rs.text(0), DefaultTierShop));
+}
+
 // Writes one piece the reader handed on.
 bool Mover::write(const MovedTable &spec, MovePiece &piece, IdMap *ids)
 {
     m_moved += piece.dealt;
     switch (piece.kind) {
     case MovePiece::TableStart:
+        if (spec.table == TierTable && !countDefaultTiers(spec, &m_defaultTiers))
+            return false;
         tell(spec.table);
         return true;
     case MovePiece::Rows:
@@ -362,6 +403,8 @@ bool Mover::write(const MovedTable &spec, MovePiece &piece, IdMap *ids)
         if (piece.nulCells > 0)
             m_result.nulCells.append({spec.table, piece.nulCells});
         if (spec.table == AccountTable && !oneAdministrator(spec))
+            return false;
+        if (spec.table == TierTable && !onlyTheDefaultTiers(spec))
             return false;
         tell(spec.table);
         return true;

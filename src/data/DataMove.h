@@ -70,8 +70,9 @@ using DataMoveProgress =
 // are read in `id` order and written in that order. The account "admin" updates the target's
 // admin account (inserted when the target has none); the member tiers of shop "---" (the
 // template's default tiers) are left as the target has them. Both are recognised by the text the
-// file stores: a row that names them only once its NUL is left out moves as a row of its own, and
-// an account that so arrives as a second "admin" fails the move as a duplicate does. An index the
+// file stores: a row that names them only once its NUL is left out is a row of its own; an account
+// that so arrives as a second "admin" fails the move as a duplicate does, and a tier that so
+// arrives under shop "---" fails it too (on the server it would be one more default tier). An index the
 // moved rows break fails the move, saying which value is repeated or which text is too long for
 // the server to index. A reference by id that names no row
 // of the source arrives empty, for on the server that number could name another row. A cell's NUL

@@ -78,11 +78,11 @@ bool isExpenseTotalLine(const QStringList &cells)
     return cells.value(0).isEmpty() && cells.value(3) == ExpenseTotalLabel;
 }
 
-// An amount as money is typed everywhere: no exponent, at most the shop's decimals, within the
-// money ceiling ("" passes).
-static std::optional<ExpenseResult> amountRefusal(const AppContext &context, const QString &amount)
+// An amount as money is typed: no exponent, within the money ceiling ("" passes). An expense is no
+// sale: it takes two decimals in every shop, whatever the shop rounds its sales to.
+static std::optional<ExpenseResult> amountRefusal(const QString &amount)
 {
-    const int decimals = cashier::moneyDecimals(context.shopSettings);
+    constexpr int decimals = 2;
     if (!amount.isEmpty() && (amount == u"-" || !cashier::numberTextAccepted(amount, decimals)))
         return ExpenseResult{ExpenseOutcome::Refused, cashier::moneyTypingRefusedText(decimals)};
     if (!moneyWithinCeiling(amount))
@@ -99,7 +99,7 @@ ExpenseResult insertExpense(AppContext &context, const ExpenseForm &form)
 {
     if (form.item.isEmpty() && form.amount.isEmpty())
         return {ExpenseOutcome::Refused, expensetexts::NothingTyped};
-    if (const auto refused = amountRefusal(context, form.amount))
+    if (const auto refused = amountRefusal(form.amount))
         return *refused;
     const DateParts today = datingNow(context);
     data::Connection &db = context.connection();
@@ -116,7 +116,7 @@ ExpenseResult changeExpense(AppContext &context, const QString &rowId, const Exp
     const std::optional<qint64> id = data::idOf(rowId);
     if (!id)
         return {ExpenseOutcome::Refused, QString()};
-    if (const auto refused = amountRefusal(context, form.amount))
+    if (const auto refused = amountRefusal(form.amount))
         return *refused;
     data::Connection &db = context.connection();
     const data::Pairs set{{QStringLiteral("开支项目"), form.item},

@@ -284,7 +284,18 @@ void DatabaseSettingsWindow::saveDatabaseSettings()
         return;
     }
     m_context.sqlServerSettings = settings;
-    MessageSeam::message(this, QString(), SavedText);
+    MessageSeam::message(this, QString(), savedText(m_context.currentShop, m_context.runMode));
+}
+
+QString DatabaseSettingsWindow::savedText(const QString &shop, const QString &mode)
+{
+    if (shop.isEmpty())
+        return SavedText;
+    if (mode == AppContext::NetworkMode)
+        return QStringLiteral("保存成功！请重启软件。本机仍使用店铺【%1】，不必重新指定。").arg(shop);
+    return QStringLiteral("保存成功！本机仍是单机版，仍使用店铺【%1】，不必重新指定。").arg(shop)
+           + QStringLiteral("\r\n要把单机版的数据搬到这个数据库：\r\n先在销售明细--销售报表里【按天结算】当天，\r\n"
+                            "再点【一键搬迁】，搬迁完成后勾选【网络版】并重启软件。");
 }
 
 void DatabaseSettingsWindow::showDatabaseHelp()

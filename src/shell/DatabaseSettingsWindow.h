@@ -38,6 +38,9 @@ public:
     static inline const QString NotConnectedText = QStringLiteral("数据库连接不成功！");
     static inline const QString SavedText =
         QStringLiteral("保存成功！请重启软件，进入软件后先到系统设置里指定软件使用哪个店铺");
+    // The message after 保存配置 on a workstation bound to a shop, which keeps that binding: the
+    // next steps of a move from single-machine mode, or the restart.
+    static QString savedText(const QString &shop, const QString &mode);
     static inline const QString SaveFailedText = QStringLiteral("配置保存失败！无法写入程序目录下的sql.ini，请检查该文件是否可写。");
     static inline const QString HelpText =
         QStringLiteral("SQL数据库配置参见帮助文档----数据库配置\r\n如有疑问，请联系为您安装软件的服务人员。");

@@ -18,9 +18,10 @@ enum class LoginOutcome {
 inline const QString WrongLoginText = QStringLiteral("您输入的帐号或密码不对");
 inline const QString SetupNoticeTitle = QStringLiteral("admin帐号仅用于初始化设置");
 inline const QString SetupNoticeText = QStringLiteral(
-    "1、稍后请在系统设置--店铺初始化设置--添加店铺名并为本机指定一个店铺\r\n"
+    "1、稍后请在系统设置--店铺初始设置--添加店铺名并为本机指定一个店铺\r\n"
     "2、然后添加一个帐号，用添加的帐号登陆进行其它设置！\r\n\r\n"
-    "admin帐号除了帐号权限管理、添加店铺、为本机指定店铺外。\r\n请勿做其它设置！");
+    "admin帐号用于配置数据库（系统设置--配置数据库）、\r\n添加店铺、为本机指定店铺和帐号权限管理；\r\n"
+    "店铺自己的设置（折扣、会员、促销等）请用添加的帐号登陆后再做。");
 QString otherShopText(const QString &accountShop, const QString &currentShop);
 
 // Looks the account up and, when it may log in, copies it into the context (currentAccount as

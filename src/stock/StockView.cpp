@@ -89,6 +89,34 @@ private:
     bool m_started = false;
 };
 
+const QString kTotalsLabel = QStringLiteral("合计");
+
+// The totals line's sums over the lines shown: units sold, units left and what is left cost.
+class StockTotals {
+public:
+    void add(const QStringList &cells)
+    {
+        const QString &quantity = cells.at(kLeftCell);
+        m_sold += textToNumber(cells.at(kSoldCell));
+        m_left += textToInteger(quantity);
+        m_cost.addProduct(textToNumber(cells.at(kCostCell)), textToNumber(quantity));
+    }
+    QStringList cells() const
+    {
+        QStringList cells(kColumns, QString());
+        cells[7] = kTotalsLabel;
+        cells[kSoldCell] = numberToText(m_sold);
+        cells[kLeftCell] = QString::number(m_left);
+        cells[kCostCell] = m_cost.text();
+        return cells;
+    }
+
+private:
+    double m_sold = 0;
+    qint64 m_left = 0;
+    MoneySum m_cost;
+};
+
 // The lines of the rows: each column is looked up once, then every row is read by position.
 template <typename Rows>
 QList<StockViewLine> linesOf(Rows &rows, bool canSeeCost)
@@ -99,29 +127,19 @@ QList<StockViewLine> linesOf(Rows &rows, bool canSeeCost)
     if (!canSeeCost)
         position[kCostCell] = -1; // an empty cell
     QList<StockViewLine> lines;
-    double sold = 0;
-    qint64 left = 0;
-    MoneySum cost;
+    StockTotals sums;
     while (rows.next()) {
         StockViewLine line;
         line.cells.reserve(kColumns);
         for (int c = 0; c < kColumns; ++c)
             line.cells.append(rows.text(position[c]));
-        const QString &quantity = line.cells.at(kLeftCell);
-        line.colour = isZeroStock(quantity) ? kRedText : kTealText;
-        sold += textToNumber(line.cells.at(kSoldCell));
-        left += textToInteger(quantity);
-        if (canSeeCost)
-            cost.addProduct(textToNumber(line.cells.at(kCostCell)), textToNumber(quantity));
+        line.colour = isZeroStock(line.cells.at(kLeftCell)) ? kRedText : kTealText;
+        sums.add(line.cells);
         lines.append(std::move(line));
     }
     if (canSeeCost && !lines.isEmpty()) {
         StockViewLine totals;
-        totals.cells = QStringList(kColumns, QString());
-        totals.cells[7] = QStringLiteral("合计");
-        totals.cells[kSoldCell] = numberToText(sold);
-        totals.cells[kLeftCell] = QString::number(left);
-        totals.cells[kCostCell] = cost.text();
+        totals.cells = sums.cells();
         totals.colour = kRedText;
         totals.totals = true;
         lines.append(totals);
@@ -346,10 +364,29 @@ void StockViewPage::showStockQuantity(qint64 rowId, const QString &quantity)
     for (int row = 0; row < m_list->rowCount(); ++row) {
         if (m_list->cellText(row, 0) != QString::number(rowId))
             continue;
-        m_list->setCellText(row, 9, quantity);
+        m_list->setCellText(row, kLeftCell, quantity);
         setListRowColour(m_list, row, 3, isZeroStock(quantity) ? kRedText : kTealText);
+        showTotals();
         return;
     }
+}
+
+void StockViewPage::showTotals()
+{
+    StockTotals sums;
+    int totalsRow = -1;
+    for (int row = 0; row < m_list->rowCount(); ++row) {
+        const QStringList cells = m_list->rowTexts(row);
+        if (cells.value(0).isEmpty() && cells.value(7) == kTotalsLabel)
+            totalsRow = row;
+        else if (cells.size() >= kColumns)
+            sums.add(cells);
+    }
+    if (totalsRow < 0)
+        return; // no totals line without 查看进价
+    const QStringList totals = sums.cells();
+    for (int c = 0; c < totals.size(); ++c)
+        m_list->setCellText(totalsRow, c, totals.at(c));
 }
 
 void StockViewPage::setZeroStockHidden(bool hidden)

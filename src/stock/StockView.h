@@ -70,7 +70,8 @@ public:
     QDateEdit *dateBox() const { return m_date; }
     // The selected line's stock row id; 0 for none or the totals line.
     qint64 selectedStockRowId() const;
-    // After a transfer: the row's 库存 cell, red when it is "0".
+    // After a transfer: the row's 库存 cell, red when it is "0", and the totals line summed again
+    // over the lines shown.
     void showStockQuantity(qint64 rowId, const QString &quantity);
 
 Q_SIGNALS:
@@ -86,6 +87,7 @@ protected:
 private:
     void list(const data::Sql &sql);
     void showLines(const QList<StockViewLine> &lines);
+    void showTotals();
     void setZeroStockHidden(bool hidden);
     void showZeroStockMenu(int row, const QPoint &globalPos);
 

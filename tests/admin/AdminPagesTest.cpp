@@ -128,7 +128,8 @@ TEST(ShopSettingsPageWidget, AddBindAndDeleteShops)
     click(page, "按钮8");
     // The new shop has no pricing mode: it gets the uniform discount at the default factor.
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("当前本机指定使用【总店】，如果是旧店铺请重启软件读取该店铺配置信息！\r\n"
-                                                         "全场统一折扣已设为【0.9】")});
+                                                         "全场统一折扣已设为【0.9】：从现在起每笔销售打9折；\r\n不需要折扣请在本页折扣方案【全场统一】旁的框里填1。\r\n"
+                             "销售已设为【取整数销售】：应收金额四舍五入到元。")});
     EXPECT_EQ(bound, QStringLiteral("总店"));
     EXPECT_TRUE(child<QCheckBox>(page, "选择框20")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(page, "选择框11")->isChecked());

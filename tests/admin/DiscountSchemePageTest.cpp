@@ -42,6 +42,9 @@ const char *const NeedFactor = "请先填写全场统一的折扣，比如：9�
 const char *const BadFactor = "折扣请填写0到1之间的小数，比如：7折 输入0.7，75折 输入0.75";
 const char *const TickUniform = "勾选全场统一后，此折扣才会保存并生效";
 const char *const Bound = "当前本机指定使用【A】，如果是旧店铺请重启软件读取该店铺配置信息！";
+// What a binding says it set: the uniform discount at 0.9, and whole-yuan rounding for a shop without one.
+#define FACTOR_SET "全场统一折扣已设为【0.9】：从现在起每笔销售打9折；\r\n不需要折扣请在本页折扣方案【全场统一】旁的框里填1。"
+#define WHOLE_YUAN_SET "销售已设为【取整数销售】：应收金额四舍五入到元。"
 
 QString storedScheme(AdminWorkstation &w)
 {
@@ -160,18 +163,18 @@ const Sequence sequences[] = {
     }},
     // Whatever the box holds, a shop without a pricing mode is bound with the default factor.
     {"BindWithAnEmptyBoxSetsTheDefaultFactor", Start::NoRow, {
-        {"bind", "0.9|假", "0.9", true, false, "+全场统一折扣已设为【0.9】", ""},
+        {"bind", "0.9|假", "0.9", true, false, "+" FACTOR_SET "\r\n" WHOLE_YUAN_SET, ""},
     }},
     {"BindSetsTheDefaultFactorNotATypedOne", Start::NoRow, {
         {"type 0.85", "-", "0.85", false, false, "", TickUniform},
-        {"bind", "0.9|假", "0.9", true, false, "+全场统一折扣已设为【0.9】", ""},
+        {"bind", "0.9|假", "0.9", true, false, "+" FACTOR_SET "\r\n" WHOLE_YUAN_SET, ""},
     }},
     {"BindSetsTheDefaultFactorNotOneThatIsNoDiscount", Start::NoRow, {
         {"type 8", "-", "8", false, false, "", BadFactor},
-        {"bind", "0.9|假", "0.9", true, false, "+全场统一折扣已设为【0.9】", ""},
+        {"bind", "0.9|假", "0.9", true, false, "+" FACTOR_SET "\r\n" WHOLE_YUAN_SET, ""},
     }},
     {"BindLeavesAChosenModeAlone", Start::ItemOwn, {
-        {"bind", "|真", "", false, true, Bound, ""},
+        {"bind", "|真", "", false, true, "+" WHOLE_YUAN_SET, ""},
     }},
 };
 

@@ -134,7 +134,9 @@ TEST_P(BindWorkstation, SqlIniContextAndDefaults)
     const ShopBindingResult outcome = saveShopSettings(w.context, ini, shop);
     ASSERT_TRUE(outcome.result.done);
     EXPECT_EQ(outcome.result.message,
-              QStringLiteral("当前本机指定使用【总店】，如果是旧店铺请重启软件读取该店铺配置信息！\r\n全场统一折扣已设为【0.9】"));
+              QStringLiteral("当前本机指定使用【总店】，如果是旧店铺请重启软件读取该店铺配置信息！\r\n"
+                             "全场统一折扣已设为【0.9】：从现在起每笔销售打9折；\r\n不需要折扣请在本页折扣方案【全场统一】旁的框里填1。\r\n"
+                             "销售已设为【取整数销售】：应收金额四舍五入到元。"));
     EXPECT_TRUE(outcome.tickUniform);
     EXPECT_TRUE(outcome.tickInteger);
 

@@ -53,7 +53,8 @@ void adminSetsUp(MainWindow &main, Installation &inst)
     click(tab, QStringLiteral("按钮8"));
     EXPECT_EQ(inst.script.texts().last(),
               QStringLiteral("当前本机指定使用【总店】，如果是旧店铺请重启软件读取该店铺配置信息！\r\n"
-                             "全场统一折扣已设为【0.9】"));
+                             "全场统一折扣已设为【0.9】：从现在起每笔销售打9折；\r\n不需要折扣请在本页折扣方案【全场统一】旁的框里填1。\r\n"
+                             "销售已设为【取整数销售】：应收金额四舍五入到元。"));
     EXPECT_TRUE(main.statusText(1).startsWith(QStringLiteral("总店---单机版：")))
         << main.statusText(1).toStdString();
 
@@ -142,7 +143,7 @@ TEST(FreshInstallation, AdminSetsUpTheShopAndItsAccountWorksAfterARestart)
         MainWindow *main = Installation::logIn(login, QStringLiteral("admin"), QStringLiteral("580417"));
         if (!main)
             return QCoreApplication::exit(98);
-        EXPECT_EQ(inst.script.texts(), QStringList{QStringLiteral("1、稍后请在系统设置--店铺初始化设置--添加店铺名并为本机指定一个店铺\r\n2、然后添加一个帐号，用添加的帐号登陆进行其它设置！\r\n\r\nadmin帐号除了帐号权限管理、添加店铺、为本机指定店铺外。\r\n请勿做其它设置！")});
+        EXPECT_EQ(inst.script.texts(), QStringList{QStringLiteral("1、稍后请在系统设置--店铺初始设置--添加店铺名并为本机指定一个店铺\r\n2、然后添加一个帐号，用添加的帐号登陆进行其它设置！\r\n\r\nadmin帐号用于配置数据库（系统设置--配置数据库）、\r\n添加店铺、为本机指定店铺和帐号权限管理；\r\n店铺自己的设置（折扣、会员、促销等）请用添加的帐号登陆后再做。")});
         adminSetsUp(*main, inst);
         main->close();
     });

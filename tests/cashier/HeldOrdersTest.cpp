@@ -407,6 +407,31 @@ TEST_F(HeldOrdersTest, ASoldOrderIsNoLongerListedAndAClearedOneStays)
     EXPECT_EQ(listedNumbers(), QStringList{"2"});
 }
 
+// Order numbers count per shop: both shops hold an order 1. Selling this shop's order 1 takes it off
+// the list and leaves the other shop's order 1 listed with its lines.
+TEST_F(HeldOrdersTest, SellingAnOrderLeavesAnotherShopsOrderOfTheSameNumber)
+{
+    const QString stock = QString::number(counter.addStock({}));
+    context().currentShop = QStringLiteral("B店");
+    EXPECT_EQ(hold({cartLine(stock, "1", "80", QStringLiteral("外套"))}), "1");
+    context().currentShop = kShop;
+    EXPECT_EQ(hold({cartLine(stock, "1", "80")}), "1");
+    {
+        HeldOrdersWindow window(context(), cart);
+        window.list()->selectRow(0);
+        script.queueAnswers({true});
+        window.restoreHeldOrder();
+    }
+    SaleRequest request;
+    request.payable = request.received = QStringLiteral("80");
+    ASSERT_TRUE(confirmCheckout(context(), cart, request, SaleHooks{}).written()) << script.texts().join(u'|').toStdString();
+    EXPECT_TRUE(listedNumbers().isEmpty());
+
+    context().currentShop = QStringLiteral("B店");
+    EXPECT_EQ(listedNumbers(), QStringList{"1"});
+    EXPECT_EQ(counter.count(QStringLiteral("提交挂单")), 1);
+}
+
 // Two tills of one shop restore the same order holding the last unit. The first sale deletes the
 // order inside its own transaction; the second waits for it, then finds the order gone: it is
 // refused, writes nothing and keeps its cart. The unit is sold once.

@@ -9,6 +9,7 @@
 #include "data/RecordSet.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlBuilder.h"
+#include "support/LogCapture.h"
 #include "support/TestDatabase.h"
 
 using testsupport::TestDatabase;
@@ -99,23 +100,63 @@ TEST_F(DataMoveServerRows, AnAccountThatIsTheAdministratorOnlyWithoutItsNulFails
     }
 }
 
-// A tier whose shop is "---" only once its NUL is gone is a shop's own tier: it is moved, and the
-// default tiers of the server stay as the template has them.
-TEST_F(DataMoveServerRows, ATierThatIsADefaultTierOnlyWithoutItsNulIsMoved)
+// A tier whose shop is "---" only once its NUL is gone (or only as a blob) is a shop's own tier: on
+// the server it would be one more default tier, shown to every shop without tiers of its own and
+// copied at its first save. The move fails whole naming the tier, and the server keeps the default
+// tiers the template has. The file's own default tiers stay behind as ever, and a tier of a shop
+// of another name moves.
+TEST_F(DataMoveServerRows, ATierThatIsADefaultTierOnlyWithoutItsNulFailsTheMove)
 {
     const QString tiers = QStringLiteral("SELECT 会员类别, 会员折扣, 所属店铺 FROM 会员类别 ORDER BY id");
     const QList<QStringList> templateTiers = rowsOf(dst(), tiers);
     ASSERT_EQ(templateTiers.size(), 3);
     exec(QStringLiteral("UPDATE 会员类别 SET 会员折扣='0.5' WHERE 所属店铺='---'")); // stays behind
-    exec(QStringLiteral("INSERT INTO 会员类别 (会员类别, 会员折扣, 所属店铺) VALUES ('钻石卡', '0.7', '--' || char(0) || '-')"));
-    exec(QStringLiteral("INSERT INTO 会员类别 (会员类别, 会员折扣, 所属店铺) VALUES ('黑卡', '0.6', x'2d2d2d')"));
+    exec(QStringLiteral("INSERT INTO 会员类别 (会员类别, 会员折扣, 所属店铺) VALUES ('银卡', '0.8', '--')"));
+    const QList<QList<QStringList>> before = snapshot(dst());
+    for (const char *shop : {"'--' || char(0) || '-'", "x'2d2d2d'", "char(0) || '---'"}) {
+        SCOPED_TRACE(shop);
+        exec(QStringLiteral("DELETE FROM 会员类别 WHERE 会员类别='钻石卡'"));
+        exec(QStringLiteral("INSERT INTO 会员类别 (会员类别, 会员折扣, 所属店铺) VALUES ('钻石卡', '0.7', %1)")
+                 .arg(QString::fromUtf8(shop)));
+        const data::DataMoveResult result = data::moveShopData(src(), dst());
+        EXPECT_EQ(result.outcome, data::DataMoveResult::Failed);
+        EXPECT_EQ(result.table.toStdString(), "会员类别");
+        EXPECT_EQ(result.error.toStdString(),
+                  "单机版数据中会员类别“钻石卡”所属店铺的店名搬迁后成了“---”（单机版中它不是这个店名，例如含有网络版数据库"
+                  "不能保存的空字符），而“---”在网络版中是各店共用的默认会员类别，没有搬迁任何数据。请先在单机版中改正该店铺"
+                  "的店名后再搬迁。");
+        EXPECT_TRUE(snapshot(dst()) == before) << "the server changed";
+    }
 
+    // Without it, the shop's own tier moves and the default tiers stay as the template has them.
+    exec(QStringLiteral("DELETE FROM 会员类别 WHERE 会员类别='钻石卡'"));
     const data::DataMoveResult result = data::moveShopData(src(), dst());
     ASSERT_EQ(result.outcome, data::DataMoveResult::Moved) << result.table.toStdString() << result.error.toStdString();
-    const QList<QStringList> moved = {{QStringLiteral("钻石卡"), QStringLiteral("0.7"), QStringLiteral("---")},
-                                      {QStringLiteral("黑卡"), QStringLiteral("0.6"), QStringLiteral("---")}};
+    const QList<QStringList> moved = {{QStringLiteral("银卡"), QStringLiteral("0.8"), QStringLiteral("--")}};
     EXPECT_TRUE(rowsOf(dst(), tiers) == templateTiers + moved);
-    EXPECT_EQ(result.nulCells, (QList<std::pair<QString, qint64>>{{QStringLiteral("会员类别"), 1}}));
+}
+
+// A server that refuses an account row says why in a detail that quotes the row, its password among
+// its cells. The move fails whole; neither the log nor the message holds the password or that detail.
+TEST_F(DataMoveServerRows, AnAccountRowTheServerRefusesLeavesItsPasswordOutOfTheLog)
+{
+    const QString password = QStringLiteral("Pw-7q!x-geheim");
+    exec(QStringLiteral("INSERT INTO 帐号管理 (帐号, 密码, 姓名, 所属店铺) VALUES ('cs', '%1', '收银员', 'A')").arg(password));
+    ASSERT_TRUE(dst().execute(data::Sql(QStringLiteral("ALTER TABLE 帐号管理 ADD CONSTRAINT no_cs CHECK (帐号 <> 'cs')"))));
+    const QList<QList<QStringList>> before = snapshot(dst());
+    testsupport::LogCapture log;
+
+    const data::DataMoveResult result = data::moveShopData(src(), dst());
+    EXPECT_EQ(result.outcome, data::DataMoveResult::Failed);
+    EXPECT_EQ(result.table.toStdString(), "帐号管理");
+    EXPECT_TRUE(result.error.contains(QStringLiteral("no_cs"))) << result.error.toStdString();
+    EXPECT_TRUE(snapshot(dst()) == before) << "the server changed";
+    const QString logged = log.text();
+    EXPECT_TRUE(logged.contains(QStringLiteral("no_cs"))) << "the refusal is logged: " << logged.toStdString();
+    for (const QString &text : {logged, result.error}) {
+        EXPECT_FALSE(text.contains(password)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Failing row contains"))) << text.toStdString();
+    }
 }
 
 // Single-machine mode keeps texts of any length; the server indexes a text only up to about 2,700

@@ -161,31 +161,41 @@ TEST_F(ExpensePageTest, AddingStoresWhatWasTypedDatedToday)
     }
 }
 
-// An amount is money as the counter takes it: a change to an exponent or to more decimals than
-// the shop's 销售 allows is refused with the counter's message and the stored amount stays.
-TEST_F(ExpensePageTest, AChangeToAnAmountThatIsNotMoneyIsRefused)
+// An amount is money: a change to an exponent or to more than two decimals is refused and the
+// stored amount stays. An expense is no sale: a shop that rounds its sales to whole yuan or to one
+// decimal still takes two decimals for an expense, added or changed.
+TEST_F(ExpensePageTest, AnAmountTakesTwoDecimalsInEveryShop)
 {
+    const QString twoDecimals = QStringLiteral("金额只能输入数字和一个小数点，最多2位小数！");
     const struct {
-        const char *decimals, *amount, *stored, *message;
+        const char *decimals, *amount;
+        bool taken;
     } cases[] = {
-        {"2", "1e308", "12.5", "金额只能输入数字和一个小数点，最多2位小数！"},
-        {"1", "13.25", "12.5", "金额只能输入数字和一个小数点，最多1位小数！"},
-        {"0", "13.5", "12.5", "金额只能输入整数！"},
-        {"1", "13.2", "13.2", ""},
+        {"0", "3500.5", true},  {"0", "13.25", true},  {"1", "13.25", true},  {"2", "13.25", true},
+        {"", "0.05", true},     {"0", "13", true},     {"0", "13.255", false}, {"1", "200.567", false},
+        {"2", "1e308", false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.amount);
-        ASSERT_TRUE(context.connection().execute(data::Sql("DELETE FROM 开支管理")));
-        expense(QStringLiteral("房租"), QStringLiteral("12.5"), QStringLiteral("2015-03-02"));
+        SCOPED_TRACE(std::string(c.decimals) + " / " + c.amount);
         context.shopSettings.销售 = QString::fromUtf8(c.decimals);
+        const QString amount = QString::fromUtf8(c.amount);
+        const QString message = c.taken ? QString() : twoDecimals;
+        // Added.
+        ASSERT_TRUE(context.connection().execute(data::Sql("DELETE FROM 开支管理")));
         script.clear();
-        ExpensePage page(context);
-        listMonth(page, 2015, 3);
-        page.list()->selectRow(0);
-        type(page, QStringLiteral("房租"), QString::fromUtf8(c.amount), QString());
-        press(page, "修改");
-        EXPECT_EQ(stored().value(0).value(2), QString::fromUtf8(c.stored));
-        EXPECT_EQ(script.texts().join(u'|'), QString::fromUtf8(c.message));
+        {
+            ExpensePage page(context);
+            type(page, QStringLiteral("房租"), amount, QString());
+            press(page, "添加");
+            EXPECT_EQ(stored().value(0).value(2), c.taken ? amount : QString());
+            EXPECT_EQ(script.texts().join(u'|'), message);
+        }
+        // Changed.
+        const std::unique_ptr<ExpensePage> page = pageWithOneExpenseSelected();
+        type(*page, QStringLiteral("房租"), amount, QString());
+        press(*page, "修改");
+        EXPECT_EQ(stored().value(0).value(2), c.taken ? amount : QStringLiteral("12.5"));
+        EXPECT_EQ(script.texts().join(u'|'), message);
     }
 }
 

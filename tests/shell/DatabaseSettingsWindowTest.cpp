@@ -111,6 +111,36 @@ TEST_F(DatabaseSettingsTest, SaveWritesTheFiveKeysEncipheredAndBare)
     EXPECT_EQ(ctx.sqlServerSettings.data, QStringLiteral("店铺"));
 }
 
+// A workstation bound to a shop keeps its binding when it saves a server: the message names the shop
+// and never asks to bind it again; in single-machine mode it gives the steps of the move in order.
+TEST_F(DatabaseSettingsTest, SavingOnABoundWorkstationSaysTheShopIsKept)
+{
+    const struct {
+        const char *shop;
+        QString mode;
+        const char *message;
+    } cases[] = {
+        {"", AppContext::SingleMachineMode, "保存成功！请重启软件，进入软件后先到系统设置里指定软件使用哪个店铺"},
+        {"", AppContext::NetworkMode, "保存成功！请重启软件，进入软件后先到系统设置里指定软件使用哪个店铺"},
+        {"一店", AppContext::SingleMachineMode,
+         "保存成功！本机仍是单机版，仍使用店铺【一店】，不必重新指定。\r\n要把单机版的数据搬到这个数据库："
+         "\r\n先在销售明细--销售报表里【按天结算】当天，\r\n再点【一键搬迁】，搬迁完成后勾选【网络版】并重启软件。"},
+        {"一店", AppContext::NetworkMode, "保存成功！请重启软件。本机仍使用店铺【一店】，不必重新指定。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.shop) + " / " + c.mode.toStdString());
+        ctx.currentShop = QString::fromUtf8(c.shop);
+        ctx.runMode = c.mode;
+        DatabaseSettingsWindow w(ctx);
+        edit(w, "库地址")->setText(QStringLiteral("10.0.0.1"));
+        edit(w, "库名")->setText(QStringLiteral("shop"));
+        MessageScript script;
+        button(w, "按钮2")->click();
+        EXPECT_EQ(script.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ctx.runMode, c.mode) << "saving the server never switches the mode";
+    }
+}
+
 TEST_F(DatabaseSettingsTest, SaveThatCannotBeWrittenIsReported)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sql.ini")));

@@ -41,7 +41,7 @@ TEST_P(LoginTest, DecidesByAccountPasswordAndShop)
     ASSERT_TRUE(ws.addAccount(QStringLiteral("wang"), QStringLiteral("9"), QStringLiteral("王东"), QStringLiteral("东店")));
 
     const QString wrong = QStringLiteral("您输入的帐号或密码不对");
-    const QString setupNotice = QStringLiteral("1、稍后请在系统设置--店铺初始化设置--添加店铺名并为本机指定一个店铺\r\n2、然后添加一个帐号，用添加的帐号登陆进行其它设置！\r\n\r\nadmin帐号除了帐号权限管理、添加店铺、为本机指定店铺外。\r\n请勿做其它设置！");
+    const QString setupNotice = QStringLiteral("1、稍后请在系统设置--店铺初始设置--添加店铺名并为本机指定一个店铺\r\n2、然后添加一个帐号，用添加的帐号登陆进行其它设置！\r\n\r\nadmin帐号用于配置数据库（系统设置--配置数据库）、\r\n添加店铺、为本机指定店铺和帐号权限管理；\r\n店铺自己的设置（折扣、会员、促销等）请用添加的帐号登陆后再做。");
     const LoginCase cases[] = {
         {"admin on a foreign shop", QStringLiteral("东店"), QStringLiteral("admin"), QStringLiteral("580417"),
          LoginOutcome::AdmittedForSetup, setupNotice, QString()},

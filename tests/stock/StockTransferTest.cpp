@@ -119,6 +119,20 @@ TEST_F(StockTransferTest, AFailedReadOfTheShopsIsSaidAsSuch)
     EXPECT_EQ(view.list()->cellText(0, 9), QStringLiteral("5"));
 }
 
+// A transfer acts on a row of the workstation's own shop: another shop's row named by its id is
+// refused as gone, and no shop's stock or record changes.
+TEST_F(StockTransferTest, AnotherShopsRowIsRefusedAsGone)
+{
+    item(QStringLiteral("A"), "5");
+    const QString others = item(QStringLiteral("C"), "7");
+    const QStringList before = rows(QStringLiteral("SELECT * FROM [采购入库] ORDER BY id"), {"id", "所属店铺", "数量"});
+    const TransferResult r = transferStockToShop(ctx(), others.toLongLong(), QStringLiteral("2"), QStringLiteral("B"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("这条库存记录已不存在，请刷新列表后再试！"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [采购入库] ORDER BY id"), {"id", "所属店铺", "数量"}), before);
+    EXPECT_EQ(count(QStringLiteral("调拨记录")), 0);
+}
+
 // Sold since the list was filled: the stored stock limits the transfer.
 TEST_F(StockTransferTest, TheStoredStockLimitsTheTransfer)
 {
@@ -151,11 +165,17 @@ TEST_F(StockTransferTest, ASoldOutRowIsNotTransferred)
     EXPECT_EQ(view.list()->cellText(0, 9), QStringLiteral("0"));
 }
 
+// The line transferred from shows what is left, and the totals line (库存 and 成本价 at cost 10
+// a unit) follows it at once, as after an adjustment.
 TEST_F(StockTransferTest, TheDialogFromTheStockView)
 {
     const QString source = item(QStringLiteral("A"), "20");
+    item(QStringLiteral("A"), "5", "裤子");
     StockViewPage view(ctx());
     view.refreshStockList();
+    ASSERT_EQ(view.list()->rowCount(), 3);
+    const auto totals = [&] { return view.list()->cellText(2, 9) + u'|' + view.list()->cellText(2, 10); };
+    ASSERT_EQ(totals(), QStringLiteral("25|250"));
     view.list()->selectRow(0);
     messages.setDialogHandler([](QDialog *dialog) {
         auto *shops = dialog->findChild<QComboBox *>(QStringLiteral("综合框"));
@@ -172,6 +192,8 @@ TEST_F(StockTransferTest, TheDialogFromTheStockView)
     });
     startStockTransfer(ctx(), view, nullptr);
     EXPECT_EQ(view.list()->cellText(0, 9), QStringLiteral("8"));
+    EXPECT_EQ(totals(), QStringLiteral("13|130"));
+    EXPECT_EQ(view.list()->cellText(2, 7), QStringLiteral("合计"));
     EXPECT_EQ(rows(QStringLiteral("SELECT 数量 FROM [采购入库] WHERE 所属店铺='B'"), {"数量"}), QStringList{"12"});
 }
 

@@ -135,6 +135,20 @@ TEST_P(StockViewTest, HidingChecksTheStoredStockNotTheLine)
     EXPECT_EQ(count(QStringLiteral("采购入库"), QStringLiteral("零库存='0'")), 1);
 }
 
+// 零库存隐藏 acts on the workstation's shop only: another shop's sold-out row named by its id (a
+// list read before the workstation was bound to another shop, say) stays as it is, and the
+// workstation reads that its line still holds stock.
+TEST_P(StockViewTest, HidingAnotherShopsSoldOutRowLeavesItAsItIs)
+{
+    const QString other = stockRow(QStringLiteral("B"), QStringLiteral("外套"), QStringLiteral("0"), QStringLiteral("5"));
+    EXPECT_EQ(setZeroStockVisibility(ctx(), other.toLongLong(), true), ZeroStockSwitch::StillInStock);
+    EXPECT_EQ(count(QStringLiteral("采购入库"), QStringLiteral("零库存='0'")), 0);
+    // The same row hides for its own shop.
+    ctx().currentShop = QStringLiteral("B");
+    EXPECT_EQ(setZeroStockVisibility(ctx(), other.toLongLong(), true), ZeroStockSwitch::Done);
+    EXPECT_EQ(count(QStringLiteral("采购入库"), QStringLiteral("零库存='0'")), 1);
+}
+
 TEST_P(StockViewTest, RowsOfADayOrOfACategory)
 {
     exec(QStringLiteral("INSERT INTO ") + table(QStringLiteral("分类例表"))
