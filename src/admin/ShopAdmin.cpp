@@ -249,7 +249,9 @@ ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &sett
         context.shopSettings.销售);
     const bool hasPricing = context.discountScheme.商品折扣 == On || !context.discountScheme.统一折扣.isEmpty();
 
-    bool allWritten = writeShopRow(context, {{QStringLiteral("会员共享"), On}}).done;
+    const bool sharingWasOn = context.shopSettings.会员共享 == On;
+    const bool sharingWritten = writeShopRow(context, {{QStringLiteral("会员共享"), On}}).done;
+    bool allWritten = sharingWritten;
     QString factorLine;
     if (!hasPricing) {
         const bool written = writeDiscountScheme(
@@ -272,6 +274,12 @@ ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &sett
             message += QStringLiteral("\r\n") + line;
     if (!allWritten)
         message += QStringLiteral("\r\n") + texts::SaveFailed;
+    // The binding switched sharing on as the check box does, and warns of the same cards.
+    if (sharingWritten && !sharingWasOn) {
+        const QString twins = sharedCardsWarning(context);
+        if (!twins.isEmpty())
+            message += QStringLiteral("\r\n") + twins;
+    }
     outcome.result = AdminResult::ok(message);
     return outcome;
 }

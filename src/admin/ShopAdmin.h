@@ -43,8 +43,9 @@ inline const QString WholeYuanSetText = QStringLiteral("销售已设为【取整
 // Binds this workstation to the shop (保存设置 beside the shop combo): the shop's own settings,
 // discount scheme and member tiers into the context, sql.ini [当前店铺] 1 in comma form,
 // currentShop, member sharing on, and the defaults the shop's own settings lack: 全场统一 at
-// DefaultUniformFactor (its scheme row made when it has none) and 销售 "0". A failed read or
-// sql.ini write leaves the workstation with the shop it had.
+// DefaultUniformFactor (its scheme row made when it has none) and 销售 "0". Where the binding
+// turns sharing on, its message ends with sharedCardsWarning. A failed read or sql.ini write
+// leaves the workstation with the shop it had.
 ShopBindingResult saveShopSettings(AppContext &context, const SettingsFile &settingsFile, const QString &shop);
 
 // The rounding boxes: decimals 0, 1 or 2.

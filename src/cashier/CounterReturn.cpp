@@ -10,6 +10,9 @@
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
 
+#include <QDate>
+#include <QList>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -74,25 +77,49 @@ ReadStatus readLine(AppContext &context, qint64 id, SoldLine *line, bool lock = 
     return ReadStatus::Found;
 }
 
-// The member the line's sale charged. The line keeps her card, not her row, and the sharing setting
-// may have changed since the sale: the card is looked for among the selling shop's own members
-// first, then among every shop's. Found: one member of the shop, or the one member of another
-// shop; Unknown: no member holds the card, or several other shops' members do.
-// *members: the rows carrying the card.
+// The member the line's sale charged. The line keeps her card and the sale's day, not her row, and
+// the sharing setting may have changed since the sale. A member who opened her card after the
+// sale's day never paid it. Of the others, the selling shop's own member comes first, as at the
+// checkout, unless she opened her card on the sale's day itself while another shop's member
+// holds the card too (the day cannot tell whether the sale came before her). Found: that member,
+// or the one member of another shop; Unknown (with the reason): no member holds the card, each
+// holder opened it after the sale, or the day leaves several.
+// *members: the holders that may have paid.
 enum class LineMember { Found, Unknown, Failed };
-LineMember memberOfLine(AppContext &context, const QString &card, qint64 *memberId, int *members)
+LineMember memberOfLine(AppContext &context, const SoldLine &line, qint64 *memberId, int *members, PayerDoubt *doubt)
 {
     data::Connection &db = context.connection();
     data::RecordSet rs(db);
-    if (!rs.open(membersWithCardSql(db.dialect(), card, context.currentShop, true)))
+    if (!rs.open(membersWithCardSql(db.dialect(), line.会员编号, context.currentShop, true)))
         return LineMember::Failed;
-    *members = rs.rowCount();
-    if (*members <= 0)
+    struct Holder {
+        qint64 id = 0;
+        bool own = false;
+        QDate opened;
+    };
+    const QDate saleDay = dateOfStoredText(line.销售日期);
+    QList<Holder> mayHavePaid;
+    int holders = 0;
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
+        ++holders;
+        const Holder holder{rs.integer(QStringLiteral("id")), rs.text(QStringLiteral("所属店铺")) == context.currentShop,
+                            dateOfStoredText(rs.text(QStringLiteral("开卡日期")))};
+        if (!(holder.opened.isValid() && saleDay.isValid() && holder.opened > saleDay))
+            mayHavePaid.append(holder);
+    }
+    *members = int(mayHavePaid.size());
+    if (mayHavePaid.isEmpty()) {
+        *doubt = holders > 0 ? PayerDoubt::OpenedLater : PayerDoubt::NoHolder;
         return LineMember::Unknown;
-    if (*members > 1 && rs.text(QStringLiteral("所属店铺")) != context.currentShop)
-        return LineMember::Unknown;
-    *memberId = rs.integer(QStringLiteral("id"));
-    return LineMember::Found;
+    }
+    const Holder &first = mayHavePaid.constFirst();
+    if (mayHavePaid.size() == 1
+        || (first.own && (!first.opened.isValid() || !saleDay.isValid() || first.opened < saleDay))) {
+        *memberId = first.id;
+        return LineMember::Found;
+    }
+    *doubt = first.own ? PayerDoubt::SameDay : PayerDoubt::OtherShops;
+    return LineMember::Unknown;
 }
 
 // Locks the member row until the transaction ends: another return of her sale waits, so that the
@@ -232,11 +259,24 @@ QString returnQuestionText(const SoldLine &line, const ReturnFigures &figures)
            + QStringLiteral("】\r\n注：每次退款数量为 [1]\r\n消费的预存和积分系统自动归还！");
 }
 
-QString memberUnknownText(const QString &card, int members, const ReturnFigures &figures, const MemberGiveBack &back)
+QString memberUnknownText(const QString &card, const QString &saleDate, PayerDoubt doubt, int members,
+                          const ReturnFigures &figures, const MemberGiveBack &back)
 {
-    const QString who = members <= 0
-                            ? QStringLiteral("】在各店铺都找不到会员")
-                            : QStringLiteral("】有 %1 位其它店铺的会员都在用，无法确定是哪一位付的款").arg(members);
+    QString who;
+    switch (doubt) {
+    case PayerDoubt::NoHolder: who = QStringLiteral("】在各店铺都找不到会员"); break;
+    case PayerDoubt::OtherShops:
+        who = QStringLiteral("】有 %1 位其它店铺的会员都在用，无法确定是哪一位付的款").arg(members);
+        break;
+    case PayerDoubt::SameDay:
+        who = QStringLiteral("】有 %1 位会员都在用，本店会员是在销售当天（%2）开的卡，无法确定是哪一位付的款")
+                  .arg(members)
+                  .arg(saleDate);
+        break;
+    case PayerDoubt::OpenedLater:
+        who = QStringLiteral("】的会员都是在这笔销售（%1）之后才开的卡，找不到付款的会员").arg(saleDate);
+        break;
+    }
     return QStringLiteral("这件商品的会员卡号【") + card + who + QStringLiteral("。\r\n继续退货的话，它用掉的储值 ")
            + numberToText(figures.storedShare) + QStringLiteral(" 元和积分 ") + QString::number(back.pointsBack)
            + QStringLiteral(" 分（抵扣 ") + numberToText(figures.pointsShare)
@@ -313,7 +353,8 @@ ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 line
     if (!line.结付方式.isEmpty() && !line.会员编号.isEmpty()) {
         qint64 memberId = 0;
         int members = 0;
-        const LineMember member = memberOfLine(context, line.会员编号, &memberId, &members);
+        PayerDoubt doubt = PayerDoubt::NoHolder;
+        const LineMember member = memberOfLine(context, line, &memberId, &members, &doubt);
         if (member == LineMember::Failed)
             return result;
         if (member == LineMember::Found && !lockMember(context, memberId))
@@ -326,7 +367,7 @@ ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 line
         if (member == LineMember::Unknown && !memberUnknownAccepted) {
             // Nothing is written: the cashier is asked first.
             result.status = ReturnStatus::MemberUnknown;
-            result.memberQuestion = memberUnknownText(line.会员编号, members, f, back);
+            result.memberQuestion = memberUnknownText(line.会员编号, line.销售日期, doubt, members, f, back);
             return result;
         }
         if (member == LineMember::Found) {

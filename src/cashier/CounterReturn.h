@@ -75,18 +75,28 @@ struct ReturnResult {
 
 // Returns one unit of the line; `damaged` is the answer 有损. Today is refreshed first. A return
 // that lost a race to another workstation runs again whole (data/RaceRetry.h).
-// The member who gets back what the unit used is looked for by the line's card among the line's
-// shop's members first, then among every shop's, whatever the sharing setting is now. When no
-// member holds the card, or only several other shops' members do, the return writes nothing and
-// says MemberUnknown, unless `memberUnknownAccepted` (the cashier answered Yes to the question):
-// then it returns the unit and changes no member.
+// The member who gets back what the unit used is looked for by the line's card among every shop's
+// members, whatever the sharing setting is now, leaving out those who opened their card after the
+// sale's day; of the rest the line's shop's own member comes first, unless she opened her card on
+// the sale's day and another shop's member holds it too. When no member holds the card, each
+// opened it after the sale, or several remain, the return writes nothing and says MemberUnknown,
+// unless `memberUnknownAccepted` (the cashier answered Yes to the question): then it returns the
+// unit and changes no member.
 ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged, bool memberUnknownAccepted = false);
 
-// The question before a return whose member cannot be told: the card and why (no member holds it,
-// or `members` other shops' members do), and that the unit's stored value and points (in points and
-// in money) are not given back, nor the points and spending it earned taken back, automatically;
-// Yes goes on.
-QString memberUnknownText(const QString &card, int members, const ReturnFigures &figures, const MemberGiveBack &back);
+// Why the member who paid cannot be told.
+enum class PayerDoubt {
+    NoHolder,    // no member holds the card
+    OpenedLater, // every member holding it opened her card after the sale's day
+    OtherShops,  // several other shops' members hold it
+    SameDay,     // the shop's own member opened her card on the sale's day, and another shop's holds it
+};
+// The question before a return whose member cannot be told: the card and why (`members`: the
+// holders that may have paid; `saleDate`: the line's 销售日期), and that the unit's stored value
+// and points (in points and in money) are not given back, nor the points and spending it earned
+// taken back, automatically; Yes goes on.
+QString memberUnknownText(const QString &card, const QString &saleDate, PayerDoubt doubt, int members,
+                          const ReturnFigures &figures, const MemberGiveBack &back);
 
 namespace returntexts {
 inline const QString NothingSelected = QStringLiteral("您还未选择要退货的单据！");

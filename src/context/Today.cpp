@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "platform/ProgramLog.h"
 
+#include <QStringList>
+
 namespace {
 
 bool digitsAt(const QString &text, int from, int count)
@@ -117,4 +119,14 @@ QDate dateOfToday(const DateParts &today)
 {
     const QDate date(today.year.toInt(), today.month.toInt(), today.day.toInt());
     return date.isValid() ? date : Clock::now().date();
+}
+
+QDate dateOfStoredText(const QString &text)
+{
+    const QStringList parts = text.trimmed().section(u' ', 0, 0).split(u'-');
+    if (parts.size() != 3)
+        return {};
+    bool okYear = false, okMonth = false, okDay = false;
+    const QDate date(parts[0].toInt(&okYear), parts[1].toInt(&okMonth), parts[2].toInt(&okDay));
+    return okYear && okMonth && okDay ? date : QDate();
 }

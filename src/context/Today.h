@@ -36,3 +36,7 @@ QString todayText(const AppContext &context);
 
 // The date the parts name, or the clock's date when they name none.
 QDate dateOfToday(const DateParts &today);
+
+// The day a stored date names: "2026-3-5" and "2026-03-05" alike (a time after a blank is
+// ignored). An invalid date when the text names none.
+QDate dateOfStoredText(const QString &text);

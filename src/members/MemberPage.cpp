@@ -7,6 +7,7 @@
 #include "members/MemberAdjustPanel.h"
 #include "platform/MessageSeam.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -60,11 +61,13 @@ MemberPage::MemberPage(AppContext &context, QWidget *parent)
     m_tier->setEditable(false);
 
     auto *cardButton = button(form, QStringLiteral("会员卡号查"), QStringLiteral("会员卡号"));
+    m_cardSearch = cardButton;
     auto *nameButton = button(form, QStringLiteral("会员姓名查"), QStringLiteral("会员姓名"));
     auto *mobileButton = button(form, QStringLiteral("会员手机查"), QStringLiteral("手     机"));
     auto *tierButton = button(form, QStringLiteral("会员姓名查1"), QStringLiteral("会员类别"));
     auto *addButton = button(form, QStringLiteral("添加会员"), QStringLiteral("添加"));
     auto *updateButton = button(form, QStringLiteral("修改会员"), QStringLiteral("修改"));
+    m_update = updateButton;
 
     auto *grid = new QGridLayout(form);
     grid->addWidget(cardButton, 0, 0);
@@ -299,11 +302,18 @@ void MemberPage::checkNewMemberCardUnique()
     const QString message = newCardTakenMessage(m_context, m_card->text(), m_selectedCard, &readFailed);
     if (message.isEmpty())
         return;
+    // The card stays as typed: the clerk may mean to look her up, and 添加 refuses it anyway.
     m_checkingCard = true;
-    if (!readFailed) // a card that could not be checked stays as typed
-        m_card->clear();
     MessageSeam::message(this, QString(), message);
     m_checkingCard = false;
+}
+
+bool MemberPage::leavingCardChecksIt(const QWidget *next) const
+{
+    // The search by card, 修改 and the list take the card box for the member looked up or chosen.
+    if (!next)
+        return true;
+    return next != m_cardSearch && next != m_update && next != m_list && !m_list->isAncestorOf(next);
 }
 
 bool MemberPage::eventFilter(QObject *watched, QEvent *event)
@@ -317,7 +327,8 @@ bool MemberPage::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     if (watched == m_card && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && leavingCardChecksIt(QApplication::focusWidget()))
         checkNewMemberCardUnique();
     return QWidget::eventFilter(watched, event);
 }

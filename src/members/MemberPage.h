@@ -12,6 +12,7 @@
 class AppContext;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class ReportList;
 
 namespace data {
@@ -43,8 +44,12 @@ public:
     void updateMember();
     void addMember();
     // Leaving the card box: a card that belongs to a member of the scope (other than the selected
-    // one) is refused and emptied.
+    // one) is warned of, and stays as typed (添加 refuses it).
     void checkNewMemberCardUnique();
+    // Whether leaving the card box for `next` (the widget taking the focus; none when the window
+    // lost it) checks the card: not for 会员卡号查, 修改会员 or the member list, which use the card
+    // of a member who exists.
+    bool leavingCardChecksIt(const QWidget *next) const;
 
     MemberForm readForm() const;
     // The selected member's id and card; "" for none.
@@ -82,6 +87,8 @@ private:
     AppContext &m_context;
     ReportList *m_list = nullptr;
     QLineEdit *m_card = nullptr;
+    QPushButton *m_cardSearch = nullptr; // 会员卡号查
+    QPushButton *m_update = nullptr;     // 修改会员
     QLineEdit *m_name = nullptr;
     QLineEdit *m_mobile = nullptr;
     QLineEdit *m_spend = nullptr;

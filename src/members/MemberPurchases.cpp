@@ -5,7 +5,7 @@
 #include "data/SqlBuilder.h"
 #include "members/MemberPurchasesWindow.h"
 #include "platform/MessageSeam.h"
-#include "platform/NumberText.h"
+#include "platform/MoneySum.h"
 
 namespace members {
 
@@ -42,10 +42,10 @@ QString purchaseTotalText(const QStringList &amounts)
 {
     if (amounts.isEmpty())
         return QString();
-    qint64 total = 0;
+    MoneySum total;
     for (const QString &amount : amounts)
-        total += textToInteger(amount);
-    return QString::number(total);
+        total.add(amount);
+    return total.text();
 }
 
 MemberPurchases loadMemberPurchaseHistory(AppContext &context, const QString &card)

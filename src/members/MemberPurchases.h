@@ -21,8 +21,8 @@ struct MemberPurchases {
 };
 
 // The fourteen cells of the member page's list: ID, 商品名称, 类别, 款号, 颜色, 尺码, 数量, 金额,
-// 结付方式, 积分, 销售日期, 导购员, 收银员, 所属店铺. The total adds the whole part of each 金额
-// ("99.5" and "0.5" give 99; "" counts 0), written without a fraction. An empty card (no member,
+// 结付方式, 积分, 销售日期, 导购员, 收银员, 所属店铺. The total is the exact sum of the 金额 ("99.99"
+// and "0.5" give "100.49"; "" counts 0), written as the program writes money. An empty card (no member,
 // or a member without a card) lists nothing and queries nothing: it is never the sales without a
 // member.
 MemberPurchases loadMemberPurchaseHistory(AppContext &context, const QString &card);
@@ -30,7 +30,7 @@ MemberPurchases loadMemberPurchaseHistory(AppContext &context, const QString &ca
 // The six cells of the checkout's window: ID, 商品名称, 类别, 颜色, 金额, 销售日期. No total.
 MemberPurchases loadMemberPurchaseList(AppContext &context, const QString &card);
 
-// The sum of the whole parts of the amounts, as text; "" for no amounts.
+// The exact sum of the amounts, as money text; "" for no amounts.
 QString purchaseTotalText(const QStringList &amounts);
 
 // The checkout's 会员卡号 button: the accepted card's purchases in MemberPurchasesWindow (modal), or

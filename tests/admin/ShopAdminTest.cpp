@@ -185,6 +185,37 @@ TEST_P(BindWorkstation, AnOldShopKeepsItsRoundingAndDiscount)
     EXPECT_EQ(w.shopValue(shop, QStringLiteral("会员共享")), QStringLiteral("真"));
 }
 
+// Binding a shop switches its sharing on as the check box does, and warns of the same cards: three
+// shops holding 8888. A shop that already shared is not warned again.
+TEST_P(BindWorkstation, TurningSharingOnWarnsOfCardsHeldInSeveralShops)
+{
+    AdminWorkstation w(GetParam());
+    ADMIN_READY(w);
+    for (const QString &shop : {QStringLiteral("一店"), QStringLiteral("二店"), QStringLiteral("三店")}) {
+        ASSERT_TRUE(addShop(w.context, shop).done);
+        ASSERT_TRUE(w.conn().execute(data::Sql(QStringLiteral("INSERT INTO %1 (会员卡号, 所属店铺) VALUES (?, ?)").arg(w.table("会员管理")),
+                                               {QStringLiteral("8888"), shop})));
+    }
+    ASSERT_TRUE(w.exec(QStringLiteral("UPDATE %1 SET 会员共享='假' WHERE 店名='二店'").arg(w.table("店铺名"))));
+    ASSERT_TRUE(w.exec(QStringLiteral("UPDATE %1 SET 会员共享='真' WHERE 店名='三店'").arg(w.table("店铺名"))));
+    SettingsFile ini = SettingsFile::inDirectory(w.db->dir());
+    // The check box's warning names the card with its three shops.
+    const QString warning = sharedCardsWarning(w.context);
+    ASSERT_TRUE(warning.startsWith(QStringLiteral("会员共享已开启。"))) << qPrintable(warning);
+    for (const QString &part : {QStringLiteral("8888（"), QStringLiteral("一店"), QStringLiteral("二店"), QStringLiteral("三店")})
+        EXPECT_TRUE(warning.contains(part)) << qPrintable(warning);
+
+    const ShopBindingResult off = saveShopSettings(w.context, ini, QStringLiteral("二店"));
+    ASSERT_TRUE(off.result.done);
+    EXPECT_TRUE(off.result.message.startsWith(QStringLiteral("当前本机指定使用【二店】"))) << qPrintable(off.result.message);
+    EXPECT_TRUE(off.result.message.endsWith(QStringLiteral("\r\n") + warning)) << qPrintable(off.result.message);
+    EXPECT_EQ(w.shopValue(QStringLiteral("二店"), QStringLiteral("会员共享")), QStringLiteral("真"));
+
+    const ShopBindingResult on = saveShopSettings(w.context, ini, QStringLiteral("三店"));
+    ASSERT_TRUE(on.result.done);
+    EXPECT_FALSE(on.result.message.contains(QStringLiteral("8888"))) << qPrintable(on.result.message);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BindWorkstation,
                          ::testing::Values(data::Backend::Sqlite, data::Backend::Postgres),
                          testsupport::backendParamName);

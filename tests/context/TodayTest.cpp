@@ -61,6 +61,23 @@ TEST(CutServerDate, CutsByPositionKeepingTwoDigitHours)
     }
 }
 
+// Stored dates name their day padded or not, and a later day is later whatever the digits.
+TEST(DateOfStoredText, ReadsTheDayPaddedOrNot)
+{
+    const struct {
+        const char *text;
+        QDate day;
+    } cases[] = {
+        {"2026-3-5", QDate(2026, 3, 5)},          {"2026-03-05", QDate(2026, 3, 5)},
+        {"2026-10-2", QDate(2026, 10, 2)},        {"2026-3-5 14:05:09", QDate(2026, 3, 5)},
+        {"", QDate()},                            {"2026-13-1", QDate()},
+        {"2026-3", QDate()},                      {"2026年3月5日", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dateOfStoredText(QString::fromUtf8(c.text)), c.day) << c.text;
+    EXPECT_LT(dateOfStoredText(QStringLiteral("2026-9-25")), dateOfStoredText(QStringLiteral("2026-10-2")));
+}
+
 TEST_F(TodayTest, SingleMachineTakesTheLocalClock)
 {
     context.runMode = AppContext::SingleMachineMode;

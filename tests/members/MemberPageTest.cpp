@@ -492,7 +492,9 @@ TEST_F(MemberPageTest, EnterOnTheTakenCardMessageClosesItOnly)
     }
 }
 
-TEST_F(MemberPageTest, LeavingTheCardBoxRefusesAnotherMembersCardOnce)
+// Leaving the card box warns of a card another member of the scope holds, and only when the focus
+// goes elsewhere than to the search by card, 修改 or the list; what was typed always stays.
+TEST_F(MemberPageTest, LeavingTheCardBoxWarnsOfAnotherMembersCardAndKeepsIt)
 {
     member(QStringLiteral("T1"), QStringLiteral("A"));
     member(QStringLiteral("T2"), QStringLiteral("A"));
@@ -500,29 +502,86 @@ TEST_F(MemberPageTest, LeavingTheCardBoxRefusesAnotherMembersCardOnce)
     openPage();
     page->show();
     QApplication::setActiveWindow(page.get());
+    const QStringList taken{QStringLiteral("卡号『T2』已存在，不能添加")};
     const struct {
         const char *name;
         int select;
         const char *card;
+        const char *to; // the object taking the focus
         QStringList texts;
-        const char *after;
     } cases[] = {
-        {"NewCard", -1, "T9", {}, "T9"},
-        {"ExistingCard", -1, "T2", {QStringLiteral("卡号『T2』已存在，不能添加")}, ""},
-        {"SelectedMembersOwnCard", 0, "T1", {}, "T1"},
-        {"AnotherShopsCardNotShared", -1, "TB", {}, "TB"},
+        {"NewCard", -1, "T9", "会员姓名3", {}},
+        {"ExistingCard", -1, "T2", "会员姓名3", taken},
+        {"ExistingCardToAdd", -1, "T2", "添加会员", taken},
+        {"SelectedMembersOwnCard", 0, "T1", "会员姓名3", {}},
+        {"AnotherShopsCardNotShared", -1, "TB", "会员姓名3", {}},
+        {"ExistingCardToTheSearchByCard", -1, "T2", "会员卡号查", {}},
+        {"ExistingCardToEdit", 0, "T2", "修改会员", {}},
+        {"ExistingCardToTheList", -1, "T2", "超级列表框3", {}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         messages.clear();
         page->list()->clearSelection();
         if (c.select >= 0)
             page->list()->selectRow(c.select);
         field("会员卡号3")->setFocus();
         field("会员卡号3")->setText(QString::fromUtf8(c.card));
-        field("会员姓名3")->setFocus();
-        EXPECT_EQ(messages.texts(), c.texts) << c.name;
-        EXPECT_EQ(field("会员卡号3")->text(), QString::fromUtf8(c.after)) << c.name;
+        auto *to = page->findChild<QWidget *>(QString::fromUtf8(c.to));
+        ASSERT_NE(to, nullptr);
+        to->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), to);
+        EXPECT_EQ(messages.texts(), c.texts);
+        EXPECT_EQ(field("会员卡号3")->text(), QString::fromUtf8(c.card));
     }
+}
+
+// A clerk looks a member up by her card: types it, clicks 会员卡号查, clicks her row in the list,
+// then moves on from her card to her name. The window system carries the clicks and keys; nothing
+// is said, and the form shows her.
+TEST_F(MemberPageTest, AMemberIsFoundByHerCardAndHerOwnCardIsLeftWithoutAMessage)
+{
+    member(QStringLiteral("8888"), QStringLiteral("A"), QStringLiteral("周"));
+    member(QStringLiteral("88889"), QStringLiteral("A"), QStringLiteral("吴"));
+    member(QStringLiteral("7777"), QStringLiteral("A"), QStringLiteral("郑"));
+    openPage();
+    page->resize(900, 600);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const auto clickAt = [this](QWidget *w, QPoint at) {
+        QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, w->mapTo(page.get(), at));
+    };
+    QLineEdit *card = field("会员卡号3");
+    clickAt(card, card->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    QTest::keyClicks(card, QStringLiteral("8888"));
+    auto *search = page->findChild<QPushButton *>(QStringLiteral("会员卡号查"));
+    clickAt(search, search->rect().center());
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(card->text(), QStringLiteral("8888"));
+    ASSERT_EQ(column(1), (QStringList{"8888", "88889"}));
+
+    ReportList *list = page->list();
+    clickAt(list->viewport(), list->visualRect(list->model()->index(0, 2)).center());
+    EXPECT_EQ(messages.texts(), QStringList());
+    ASSERT_EQ(list->selectedRow(), 0);
+    EXPECT_EQ(page->selectedMemberCard(), QStringLiteral("8888"));
+    EXPECT_EQ(field("会员姓名3")->text(), QStringLiteral("周"));
+
+    clickAt(card, card->rect().center());
+    QTest::keyClick(page->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field("会员姓名3"));
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(card->text(), QStringLiteral("8888"));
+
+    // Another member's card typed over hers is still warned of when the clerk moves on.
+    clickAt(card, card->rect().center());
+    card->selectAll();
+    QTest::keyClicks(card, QStringLiteral("7777"));
+    QTest::keyClick(page->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("卡号『7777』已存在，不能添加")});
+    EXPECT_EQ(card->text(), QStringLiteral("7777"));
 }
 
 } // namespace

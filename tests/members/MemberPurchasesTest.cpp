@@ -1,5 +1,5 @@
-// A member's purchases on the member page: the lines of her card from every shop with the total of
-// their whole parts, nothing for a card-less member, and the same on the server.
+// A member's purchases on the member page: the lines of her card from every shop with the exact
+// total of their amounts, nothing for a card-less member, and the same on the server.
 #include "MemberFixture.h"
 
 #include "members/MemberExtras.h"
@@ -62,7 +62,7 @@ protected:
 
 using MemberPurchasesTest = PurchasesOnPage<SqliteMemberFixture>;
 
-TEST_F(MemberPurchasesTest, TheSelectedMembersLinesAndTheTotalOfTheirWholeParts)
+TEST_F(MemberPurchasesTest, TheSelectedMembersLinesAndTheExactTotalOfTheirAmounts)
 {
     struct Case {
         const char *name;
@@ -70,8 +70,9 @@ TEST_F(MemberPurchasesTest, TheSelectedMembersLinesAndTheTotalOfTheirWholeParts)
         QStringList lines; // of card V1
         QString total;
     } cases[] = {
-        {"whole parts only", {{"V1", "99.5", "A"}, {"V1", "0.5", "A"}}, {"99.5@A", "0.5@A"}, "99"},
-        {"a return counts its whole part", {{"V1", "10", "A"}, {"V1", "-3.5", "A"}}, {"10@A", "-3.5@A"}, "7"},
+        {"to the fen", {{"V1", "99.99", "A"}, {"V1", "0.5", "A"}}, {"99.99@A", "0.5@A"}, "100.49"},
+        {"a return counts what it gave back", {{"V1", "10", "A"}, {"V1", "-3.5", "A"}}, {"10@A", "-3.5@A"}, "6.5"},
+        {"fractions that make a whole", {{"V1", "0.1", "A"}, {"V1", "0.2", "A"}, {"V1", "0.7", "A"}}, {"0.1@A", "0.2@A", "0.7@A"}, "1"},
         {"another shop with sharing off", {{"V1", "20", "B"}, {"V1", "30", "A"}}, {"20@B", "30@A"}, "50"},
         {"other cards are not hers", {{"V2", "20", "A"}, {"", "5", "A"}}, {}, ""},
         {"no purchases", {}, {}, ""},
@@ -140,7 +141,7 @@ TEST_P(MemberPurchasesBackends, PurchasesOfTwoShopsUnderBothSharingSettings)
         openPage();
         select(QStringLiteral("V1"));
         EXPECT_EQ(lines(), (QStringList{"12.9@A", "30.5@B"}));
-        EXPECT_EQ(total(), QStringLiteral("42"));
+        EXPECT_EQ(total(), QStringLiteral("43.4"));
     }
     const MemberPurchases window = loadMemberPurchaseList(ctx(), QStringLiteral("V1"));
     ASSERT_TRUE(window.ok);
