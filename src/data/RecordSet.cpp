@@ -97,6 +97,11 @@ bool RecordSet::hasColumn(const QString &column) const
     return columnIndex(column) >= 0;
 }
 
+QList<int> RecordSet::positions(const QStringList &columns) const
+{
+    return m_layout ? m_layout->positionsOf(columns) : QList<int>(columns.size(), -1);
+}
+
 QStringList RecordSet::columns() const
 {
     return m_layout ? m_layout->names() : QStringList();

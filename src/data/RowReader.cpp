@@ -150,6 +150,22 @@ int RowReader::columnIndex(const QString &column) const
     return m_layout ? m_layout->indexOf(column) : -1;
 }
 
+QList<int> RowReader::positions(const QStringList &columns) const
+{
+    return m_layout ? m_layout->positionsOf(columns) : QList<int>(columns.size(), -1);
+}
+
+QByteArrayView RowReader::bytes(int position)
+{
+    if (!m_onRow || position < 0 || position >= m_columnCount)
+        return {};
+    QByteArrayView out;
+    if (m_reading && m_native->bytes(position, &out))
+        return out;
+    m_converted = text(position).toUtf8();
+    return m_converted;
+}
+
 QString RowReader::text(int position) const
 {
     if (!m_onRow || position < 0 || position >= m_columnCount)

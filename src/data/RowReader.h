@@ -8,7 +8,11 @@
 // closed. While it is open its connection runs no other statement: one asked for fails with
 // Connection::readerOpenError (logged), and the reader reads on. Ending the transaction it reads
 // in, or closing the connection, ends the reader first: it then says it failed.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "data/ColumnLayout.h"
@@ -40,8 +44,14 @@ public:
 
     // Position of a column (any letter case); -1 when the result has no such column.
     int columnIndex(const QString &column) const;
+    // The positions of columns (any letter case, -1 for one the result lacks), looked up once for
+    // the whole result: a filler reads every row by position.
+    QList<int> positions(const QStringList &columns) const;
     // The current row's text at a position; "" with no current row or no such position.
     QString text(int position) const;
+    // The same text as UTF-8 bytes, valid until the next call of next() or bytes(): a long list
+    // packs its cells from them without making a text of each.
+    QByteArrayView bytes(int position);
 
 private:
     Connection *m_connection;
@@ -65,6 +75,7 @@ private:
     bool m_failed = false;
     QString m_lastError;
     QString m_statementText; // for the failure log
+    QByteArray m_converted;  // bytes() of a cell the native reader does not give as bytes
 };
 
 } // namespace data

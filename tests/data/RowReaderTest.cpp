@@ -96,6 +96,42 @@ TEST_P(RowReading, SameRowsAndTextsAsARecordSet)
     EXPECT_EQ(recordSetRows(conn(), statements.at(0)).size(), 5);
 }
 
+// A filler reads a cell's bytes instead of its text: they are the UTF-8 of that text for every
+// kind of cell (NULL, numbers, texts that are no UTF-8, a statement the driver runs), and columns
+// are found once, in any letter case.
+TEST_P(RowReading, BytesOfACellAreTheUtf8OfItsText)
+{
+    struct Case {
+        Sql sql;
+        int columns;
+    };
+    QList<Case> cases = {
+        {Sql("select NULL AS a, 42 AS B, -7, 1.5, '', ?, '白色'", {"单机版"}), 7},
+        {Sql("WITH r AS (SELECT 1.25 AS a, 'x' AS b) SELECT a, b FROM r"), 2}, // through the driver
+    };
+    if (dialect().backend() == Backend::Sqlite)
+        cases << Case{Sql("select CAST(x'41e4b8' AS TEXT) AS a, CAST(x'e4b8ad' AS TEXT) AS b, x'00ff'"), 3};
+    for (const Case &one : cases) {
+        SCOPED_TRACE(one.sql.display().toStdString());
+        RowReader reader(conn());
+        ASSERT_TRUE(reader.open(one.sql));
+        EXPECT_EQ(reader.positions({"A", "b", "没有"}), (QList<int>{0, 1, -1}));
+        EXPECT_TRUE(reader.bytes(0).isEmpty()) << "no row before next()";
+        int rows = 0;
+        while (reader.next()) {
+            ++rows;
+            for (int c = 0; c < one.columns; ++c) {
+                const QString text = reader.text(c);
+                EXPECT_EQ(reader.bytes(c).toByteArray(), text.toUtf8()) << "column " << c;
+            }
+            EXPECT_TRUE(reader.bytes(-1).isEmpty());
+            EXPECT_TRUE(reader.bytes(one.columns).isEmpty());
+        }
+        EXPECT_EQ(rows, 1);
+        EXPECT_FALSE(reader.failed());
+    }
+}
+
 // Cells equal to the cell above share its text: a cell that differs only in its last byte, is a
 // prefix of the one above, is empty or NULL must still read as itself.
 TEST_P(RowReading, RepeatedCellsReadAsThemselves)
