@@ -35,6 +35,9 @@ public:
     // Runs the statement; no row is current until next() (any other statement has no rows). False
     // (and a failure-log entry) when it failed or the connection is not open.
     bool open(const Sql &sql);
+    // The same only where the native reader takes the statement (a SELECT of plain columns): false
+    // with *taken false when it does not, and then nothing has run.
+    bool openNative(const Sql &sql, bool *taken);
     // Makes the next row current; false after the last row and when reading failed (failed()).
     bool next();
     // True when the statement or the reading of a row failed: the rows read are not all there are.
@@ -44,6 +47,8 @@ public:
 
     // Position of a column (any letter case); -1 when the result has no such column.
     int columnIndex(const QString &column) const;
+    // The result's columns; null before a SELECT opened.
+    std::shared_ptr<const ColumnLayout> layout() const { return m_layout; }
     // The positions of columns (any letter case, -1 for one the result lacks), looked up once for
     // the whole result: a filler reads every row by position.
     QList<int> positions(const QStringList &columns) const;
@@ -57,9 +62,10 @@ private:
     Connection *m_connection;
     // Runs sql through the native reader: true when it ran (or failed: m_failed), false when the
     // driver is to run it.
-    bool openNative(const Sql &sql);
-    // Records the native reader's failure of the statement `what` (logged, said as the connection says it).
-    void failNative(const QString &what);
+    bool runNative(const Sql &sql);
+    // Records the native reader's failure of the statement (logged without its secrets, said as
+    // the connection says it).
+    void failNative();
     // Rows are being read: the connection runs nothing else until close().
     void holdConnection();
     // The connection ends the reader before its last row (see Connection::endReader).
@@ -75,6 +81,7 @@ private:
     bool m_failed = false;
     QString m_lastError;
     QString m_statementText; // for the failure log
+    Sql m_sql;               // the statement read natively, for its failure
     QByteArray m_converted;  // bytes() of a cell the native reader does not give as bytes
 };
 
