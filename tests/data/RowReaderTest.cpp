@@ -132,6 +132,41 @@ TEST_P(RowReading, BytesOfACellAreTheUtf8OfItsText)
     }
 }
 
+// A record set reads a plain SELECT through the native reader: every cell's text, NULL-ness and
+// whole number are those the driver gives for the same rows (the statement wrapped so that the
+// driver runs it), and a statement while a reader reads still fails.
+TEST_P(RowReading, ARecordSetReadsNativelyWhatTheDriverReads)
+{
+    for (const char *quantity : {"3", "", "-2", "7件", "12.9"})
+        ASSERT_TRUE(conn().execute(buildInsertSql(dialect(), "采购入库", Pairs{{"所属店铺", "A"}, {"数量", quantity}, {"颜色", "白"}})));
+    ASSERT_TRUE(conn().execute(Sql("UPDATE 采购入库 SET 颜色=NULL WHERE 数量='-2'")));
+    const QList<QString> selects = {
+        "SELECT id, 数量, 颜色, 所属店铺 FROM 采购入库 WHERE 所属店铺='A' ORDER BY id",
+        "SELECT NULL AS a, 42 AS b, -7 AS c, 1.5 AS d, '' AS e, '白' AS f",
+    };
+    for (const QString &select : selects) {
+        SCOPED_TRACE(select.toStdString());
+        RecordSet native(conn()), driver(conn());
+        ASSERT_TRUE(native.open(Sql(select))) << native.lastError().toStdString();
+        ASSERT_TRUE(driver.open(Sql("WITH q AS (" + select + ") SELECT * FROM q"))) << driver.lastError().toStdString();
+        ASSERT_EQ(native.rowCount(), driver.rowCount());
+        ASSERT_EQ(native.columns(), driver.columns());
+        for (; !driver.pastLast(); driver.moveNext(), native.moveNext()) {
+            for (int c = 0; c < driver.columns().size(); ++c) {
+                EXPECT_EQ(native.text(c), driver.text(c)) << "column " << c;
+                EXPECT_EQ(native.text(c).isNull(), driver.text(c).isNull()) << "column " << c;
+                EXPECT_EQ(native.integer(c), driver.integer(c)) << "column " << c;
+            }
+        }
+    }
+    RowReader reader(conn());
+    ASSERT_TRUE(reader.open(Sql(selects.first())));
+    RecordSet meanwhile(conn());
+    EXPECT_FALSE(meanwhile.open(Sql(selects.first())));
+    EXPECT_EQ(meanwhile.rowCount(), -1);
+    EXPECT_EQ(meanwhile.lastError(), Connection::readerOpenError());
+}
+
 // Cells equal to the cell above share its text: a cell that differs only in its last byte, is a
 // prefix of the one above, is empty or NULL must still read as itself.
 TEST_P(RowReading, RepeatedCellsReadAsThemselves)
