@@ -15,10 +15,11 @@ QList<QStringList> readLogs(AppContext &context, const data::Sql &select)
     data::RecordSet rows(context.connection());
     if (!rows.open(select))
         return list;
+    const QList<int> p = rows.positions({QStringLiteral("ID"), QStringLiteral("门店"), QStringLiteral("用户名"),
+                                         QStringLiteral("操作内容"), QStringLiteral("操作时间")});
     for (rows.moveFirst(); !rows.pastLast(); rows.moveNext())
-        list.append({QString::number(rows.integer(QStringLiteral("ID"))), rows.text(QStringLiteral("门店")),
-                     rows.text(QStringLiteral("用户名")), rows.text(QStringLiteral("操作内容")),
-                     rows.text(QStringLiteral("操作时间"))});
+        list.append({QString::number(rows.integer(p.at(0))), rows.text(p.at(1)), rows.text(p.at(2)), rows.text(p.at(3)),
+                     rows.text(p.at(4))});
     return list;
 }
 

@@ -50,4 +50,13 @@ int ColumnLayout::indexOf(const QString &column) const
     return m_index.value(column.toLower(), -1);
 }
 
+QList<int> ColumnLayout::positionsOf(const QStringList &columns) const
+{
+    QList<int> positions;
+    positions.reserve(columns.size());
+    for (const QString &column : columns)
+        positions.append(indexOf(column));
+    return positions;
+}
+
 } // namespace data

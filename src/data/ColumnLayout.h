@@ -20,6 +20,8 @@ public:
     const QStringList &names() const { return m_names; }
     // Position of a column (exact spelling first, then any letter case); -1 when there is none.
     int indexOf(const QString &column) const;
+    // The positions of several columns, in their order, for a reader that reads by position.
+    QList<int> positionsOf(const QStringList &columns) const;
 
 private:
     QStringList m_names;

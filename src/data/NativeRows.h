@@ -4,6 +4,7 @@
 // 100,000 rows costs more than the query. A row's cells are made into text only when asked for,
 // and a cell equal to the one above it in the same column shares that cell's text.
 // Texts are those of RecordSet::textOf for the same values.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ public:
     virtual bool next() = 0;
     // The current row's text at a valid position.
     virtual QString text(int position) = 0;
+    // The current row's cell at a valid position as the UTF-8 bytes of text(position), valid until
+    // the next call of next(); false when the cell has no such bytes to give (text() then makes it).
+    virtual bool bytes(int position, QByteArrayView *out) = 0;
     virtual QString error() const = 0;
     // Ends the statement; rows not read are dropped, and the connection is free for the next one.
     virtual void close() = 0;

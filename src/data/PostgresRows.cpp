@@ -208,4 +208,13 @@ QString PostgresRows::text(int position)
                             size_t(PQgetlength(m_result, m_row, position)));
 }
 
+bool PostgresRows::bytes(int position, QByteArrayView *out)
+{
+    if (PQgetisnull(m_result, m_row, position))
+        *out = QByteArrayView();
+    else
+        *out = QByteArrayView(PQgetvalue(m_result, m_row, position), qsizetype(PQgetlength(m_result, m_row, position)));
+    return true;
+}
+
 } // namespace data

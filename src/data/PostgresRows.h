@@ -22,6 +22,7 @@ public:
     QStringList columnNames() const override { return m_names; }
     bool next() override;
     QString text(int position) override;
+    bool bytes(int position, QByteArrayView *out) override;
     QString error() const override { return m_error; }
     void close() override;
 

@@ -1,6 +1,8 @@
 #include "data/RecordSet.h"
 
 #include "data/Connection.h"
+#include "data/NativeRows.h"
+#include "data/RowReader.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -29,6 +31,38 @@ bool RecordSet::open(const Sql &sql)
 {
     clear();
     m_lastError.clear();
+    if (NativeRows::isSelect(sql.text)) {
+        // Read through the database's own client library where it can: the driver would make a
+        // value of its own for every cell, while the native reader makes a cell equal to the one
+        // above it share that cell's text. Every cell is kept as its text.
+        RowReader reader(*m_connection);
+        bool taken = false;
+        if (reader.openNative(sql, &taken)) {
+            m_layout = reader.layout();
+            const int columnCount = m_layout->count();
+            int rows = 0;
+            while (reader.next()) {
+                for (int c = 0; c < columnCount; ++c) {
+                    const QString text = reader.text(c);
+                    m_cells.append(text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
+                }
+                ++rows;
+            }
+            if (reader.failed()) {
+                m_lastError = reader.lastError();
+                clear();
+                return false;
+            }
+            m_columnCount = columnCount;
+            m_rows = rows;
+            m_current = rows > 0 ? 0 : -1;
+            return true;
+        }
+        if (taken) {
+            m_lastError = reader.lastError();
+            return false;
+        }
+    }
     Connection::Statement *statement = m_connection->run(sql);
     if (!statement) {
         m_lastError = m_connection->lastError();
@@ -95,6 +129,11 @@ QVariant RecordSet::value(const QString &column) const
 bool RecordSet::hasColumn(const QString &column) const
 {
     return columnIndex(column) >= 0;
+}
+
+QList<int> RecordSet::positions(const QStringList &columns) const
+{
+    return m_layout ? m_layout->positionsOf(columns) : QList<int>(columns.size(), -1);
 }
 
 QStringList RecordSet::columns() const

@@ -34,6 +34,9 @@ public:
     qint64 integer(int position) const;
     QVariant value(const QString &column) const; // the raw value (invalid with no current row)
     bool hasColumn(const QString &column) const;
+    // The positions of columns (any letter case, -1 for one the result lacks), looked up once: a
+    // walk over many rows reads them with text(int).
+    QList<int> positions(const QStringList &columns) const;
     QStringList columns() const;
 
     void moveFirst();

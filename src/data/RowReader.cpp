@@ -45,7 +45,7 @@ bool RowReader::open(const Sql &given)
         m_lastError = m_connection->lastError();
         return false;
     }
-    if (openNative(sql))
+    if (runNative(sql))
         return !m_failed;
     Connection::Statement *statement = m_connection->run(sql);
     if (!statement) {
@@ -80,7 +80,29 @@ void RowReader::abandon(const QString &reason)
     m_lastError = reason;
 }
 
-bool RowReader::openNative(const Sql &sql)
+bool RowReader::openNative(const Sql &given, bool *taken)
+{
+    close();
+    Sql cleaned;
+    const Sql &sql = m_connection->admitted(given, cleaned);
+    m_layout.reset();
+    m_columnCount = 0;
+    m_failed = false;
+    m_lastError.clear();
+    *taken = true;
+    if (!m_connection->noReaderOpen(sql.display())) {
+        m_failed = true;
+        m_lastError = m_connection->lastError();
+        return false;
+    }
+    if (!runNative(sql)) {
+        *taken = false;
+        return false;
+    }
+    return !m_failed;
+}
+
+bool RowReader::runNative(const Sql &sql)
 {
     if (!m_connection->ready(sql.display())) {
         m_failed = true;
@@ -94,7 +116,8 @@ bool RowReader::openNative(const Sql &sql)
         return false;
     case NativeRows::Opened::Failed:
         m_connection->m_rowsAffected = -1;
-        failNative(sql.display());
+        m_sql = sql;
+        failNative();
         return true;
     case NativeRows::Opened::Yes:
         break;
@@ -104,15 +127,17 @@ bool RowReader::openNative(const Sql &sql)
     m_layout = std::make_shared<const ColumnLayout>(m_native->columnNames());
     m_columnCount = m_layout->count();
     m_statementText = sql.display();
+    m_sql = sql;
     m_reading = true;
     holdConnection();
     return true;
 }
 
-void RowReader::failNative(const QString &what)
+void RowReader::failNative()
 {
     m_failed = true;
-    m_connection->fail(what, m_connection->statementError(QSqlError(QString(), m_native->error(), QSqlError::StatementError)));
+    m_connection->failStatement(
+        m_sql, m_connection->statementError(QSqlError(QString(), m_native->error(), QSqlError::StatementError)));
     m_lastError = m_connection->lastError();
 }
 
@@ -126,7 +151,7 @@ bool RowReader::next()
         const bool failed = !m_native->error().isEmpty();
         close();
         if (failed)
-            failNative(m_statementText);
+            failNative();
         return false;
     }
     if (!m_query)
@@ -148,6 +173,22 @@ bool RowReader::next()
 int RowReader::columnIndex(const QString &column) const
 {
     return m_layout ? m_layout->indexOf(column) : -1;
+}
+
+QList<int> RowReader::positions(const QStringList &columns) const
+{
+    return m_layout ? m_layout->positionsOf(columns) : QList<int>(columns.size(), -1);
+}
+
+QByteArrayView RowReader::bytes(int position)
+{
+    if (!m_onRow || position < 0 || position >= m_columnCount)
+        return {};
+    QByteArrayView out;
+    if (m_reading && m_native->bytes(position, &out))
+        return out;
+    m_converted = text(position).toUtf8();
+    return m_converted;
 }
 
 QString RowReader::text(int position) const

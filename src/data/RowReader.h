@@ -8,7 +8,11 @@
 // closed. While it is open its connection runs no other statement: one asked for fails with
 // Connection::readerOpenError (logged), and the reader reads on. Ending the transaction it reads
 // in, or closing the connection, ends the reader first: it then says it failed.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "data/ColumnLayout.h"
@@ -31,6 +35,9 @@ public:
     // Runs the statement; no row is current until next() (any other statement has no rows). False
     // (and a failure-log entry) when it failed or the connection is not open.
     bool open(const Sql &sql);
+    // The same only where the native reader takes the statement (a SELECT of plain columns): false
+    // with *taken false when it does not, and then nothing has run.
+    bool openNative(const Sql &sql, bool *taken);
     // Makes the next row current; false after the last row and when reading failed (failed()).
     bool next();
     // True when the statement or the reading of a row failed: the rows read are not all there are.
@@ -40,16 +47,25 @@ public:
 
     // Position of a column (any letter case); -1 when the result has no such column.
     int columnIndex(const QString &column) const;
+    // The result's columns; null before a SELECT opened.
+    std::shared_ptr<const ColumnLayout> layout() const { return m_layout; }
+    // The positions of columns (any letter case, -1 for one the result lacks), looked up once for
+    // the whole result: a filler reads every row by position.
+    QList<int> positions(const QStringList &columns) const;
     // The current row's text at a position; "" with no current row or no such position.
     QString text(int position) const;
+    // The same text as UTF-8 bytes, valid until the next call of next() or bytes(): a long list
+    // packs its cells from them without making a text of each.
+    QByteArrayView bytes(int position);
 
 private:
     Connection *m_connection;
     // Runs sql through the native reader: true when it ran (or failed: m_failed), false when the
     // driver is to run it.
-    bool openNative(const Sql &sql);
-    // Records the native reader's failure of the statement `what` (logged, said as the connection says it).
-    void failNative(const QString &what);
+    bool runNative(const Sql &sql);
+    // Records the native reader's failure of the statement (logged without its secrets, said as
+    // the connection says it).
+    void failNative();
     // Rows are being read: the connection runs nothing else until close().
     void holdConnection();
     // The connection ends the reader before its last row (see Connection::endReader).
@@ -65,6 +81,8 @@ private:
     bool m_failed = false;
     QString m_lastError;
     QString m_statementText; // for the failure log
+    Sql m_sql;               // the statement read natively, for its failure
+    QByteArray m_converted;  // bytes() of a cell the native reader does not give as bytes
 };
 
 } // namespace data

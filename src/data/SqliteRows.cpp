@@ -122,4 +122,24 @@ QString SqliteRows::text(int position)
     }
 }
 
+bool SqliteRows::bytes(int position, QByteArrayView *out)
+{
+    switch (sqlite3_column_type(m_statement, position)) {
+    case SQLITE_NULL:
+        *out = QByteArrayView();
+        return true;
+    case SQLITE_FLOAT:
+    case SQLITE_BLOB:
+        return false;
+    default: {
+        const unsigned char *bytes = sqlite3_column_text(m_statement, position);
+        const int size = sqlite3_column_bytes(m_statement, position);
+        if (!bytes || !isUtf8(bytes, size))
+            return false;
+        *out = QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        return true;
+    }
+    }
+}
+
 } // namespace data

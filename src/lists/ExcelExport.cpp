@@ -152,6 +152,13 @@ bool writerFailed(const QByteArray &path, lxw_error error)
     return false;
 }
 
+// A stored cell whose bytes go to the writer as they are: no NUL inside, nothing that reads as an
+// escape, and too short for any limit on a cell's length (UTF-8 has at least one byte per character).
+bool writtenAsStored(QByteArrayView utf8)
+{
+    return utf8.size() <= 32767 && !utf8.contains(QByteArrayView("_x")) && !utf8.contains('\0');
+}
+
 // Writes the list into a workbook at `path`; false on any failure (the file may then be partial).
 bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const QString &sheetName,
                    QProgressBar *progress)
@@ -185,9 +192,22 @@ bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const Q
     }
     int shownPercent = 0;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            if (!write(r + 1, c, model.cellText(r, c)))
+        for (int c = 0; c < columns; ++c) {
+            // A list keeps its cells as NUL-terminated UTF-8: most go to the writer without a copy.
+            const QByteArrayView stored = model.cellBytes(r, c);
+            if (stored.isEmpty())
+                continue;
+            bool written;
+            if (writtenAsStored(stored)) {
+                const lxw_error error =
+                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), stored.data(), nullptr);
+                written = error == LXW_NO_ERROR || writerFailed(path, error);
+            } else {
+                written = write(r + 1, c, QString::fromUtf8(stored));
+            }
+            if (!written)
                 return false;
+        }
         if (progress) {
             progress->setValue(r + 1);
             // Painted directly (no event processing), about once per percent.

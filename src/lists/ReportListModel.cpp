@@ -1,5 +1,7 @@
 #include "lists/ReportListModel.h"
 
+#include "lists/PackedRow.h"
+
 #include <QBrush>
 
 ReportListModel::ReportListModel(QObject *parent)
@@ -26,7 +28,7 @@ QVariant ReportListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
-        return index.column() < r.cells.size() ? r.cells[index.column()] : QString();
+        return PackedRow::text(r.cells, index.column());
     case Qt::ForegroundRole:
         if (r.coloured)
             return QBrush(QColor::fromRgb(r.colour));
@@ -63,7 +65,7 @@ int ReportListModel::insertRow(int row, const QStringList &cells)
         row = int(m_rows.size());
     beginInsertRows(QModelIndex(), row, row);
     Row r;
-    r.cells = cellsOf(cells);
+    r.cells = PackedRow::pack(cells, int(m_titles.size()));
     m_rows.insert(row, std::move(r));
     endInsertRows();
     return row;
@@ -78,7 +80,7 @@ int ReportListModel::appendRows(const QList<QStringList> &rows, const QList<QCol
     m_rows.reserve(first + rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         Row r;
-        r.cells = cellsOf(rows.at(i));
+        r.cells = PackedRow::pack(rows.at(i), int(m_titles.size()));
         if (i < colours.size() && colours.at(i).isValid()) {
             r.colour = colours.at(i).rgb();
             r.coloured = true;
@@ -89,10 +91,25 @@ int ReportListModel::appendRows(const QList<QStringList> &rows, const QList<QCol
     return first;
 }
 
-QStringList ReportListModel::cellsOf(const QStringList &cells) const
+int ReportListModel::appendPackedRows(QList<QByteArray> rows, const QList<QColor> &colours)
 {
-    // Surplus cells are dropped; a row that fits shares the caller's list instead of copying it.
-    return cells.size() <= m_titles.size() ? cells : cells.first(m_titles.size());
+    const int first = int(m_rows.size());
+    if (rows.isEmpty())
+        return first;
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    m_rows.reserve(first + rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Row r;
+        r.cells = std::move(rows[i]);
+        if (i < colours.size() && colours.at(i).isValid()) {
+            r.colour = colours.at(i).rgb();
+            r.coloured = true;
+        }
+        m_rows.append(std::move(r));
+    }
+    rows.clear();
+    endInsertRows();
+    return first;
 }
 
 bool ReportListModel::removeRow(int row)
@@ -118,18 +135,22 @@ QString ReportListModel::cellText(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_titles.size())
         return {};
-    const QStringList &cells = m_rows[row].cells;
-    return column < cells.size() ? cells[column] : QString();
+    return PackedRow::text(m_rows[row].cells, column);
+}
+
+QByteArrayView ReportListModel::cellBytes(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_titles.size())
+        return {};
+    return PackedRow::cell(m_rows[row].cells, column);
 }
 
 bool ReportListModel::setCellText(int row, int column, const QString &text)
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_titles.size())
         return false;
-    QStringList &cells = m_rows[row].cells;
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
+    QByteArray &cells = m_rows[row].cells;
+    cells = PackedRow::withCell(cells, column, text, int(m_titles.size()));
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
     return true;

@@ -1,7 +1,10 @@
 #pragma once
 // The rows behind a report list: column titles, rows of cell texts and, per row, an optional
 // text colour. A colour belongs to its row, so it moves with the row when the list is reordered.
+// Each row's cells are kept packed (see PackedRow); a cell becomes a QString when it is asked for.
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QList>
 #include <QStringList>
@@ -30,12 +33,16 @@ public:
     // text colour when that colour is valid, none when it is invalid or missing. Returns the index
     // of the first new row.
     int appendRows(const QList<QStringList> &rows, const QList<QColor> &colours = {});
+    // The same for rows packed by their filler (PackedRow), taken without a copy.
+    int appendPackedRows(QList<QByteArray> rows, const QList<QColor> &colours = {});
     bool removeRow(int row);
     // Removes every row (the columns stay).
     void clearRows();
 
     // An empty text for cells that were never set or lie outside the list.
     QString cellText(int row, int column) const;
+    // A cell's UTF-8 bytes, followed in memory by a NUL; valid until the row changes.
+    QByteArrayView cellBytes(int row, int column) const;
     bool setCellText(int row, int column, const QString &text);
     // The row's texts, one per column.
     QStringList rowTexts(int row) const;
@@ -53,10 +60,8 @@ public:
     void reorder(const QVector<int> &order);
 
 private:
-    QStringList cellsOf(const QStringList &cells) const;
-
     struct Row {
-        QStringList cells;
+        QByteArray cells; // packed
         QRgb colour = 0;
         bool coloured = false;
     };

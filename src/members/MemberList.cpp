@@ -10,6 +10,7 @@
 #include "platform/NumberText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace members {
 
@@ -57,21 +58,19 @@ QString duplicateCardText(const QString &card)
 QList<MemberRow> memberRowsOf(data::RecordSet &rs)
 {
     QList<MemberRow> rows;
+    // Each column is looked up once; every row is read by position.
+    const QList<int> p = rs.positions({QStringLiteral("ID"), kCardColumn, QStringLiteral("会员姓名"),
+                                       QStringLiteral("会员类别"), QStringLiteral("手机"), QStringLiteral("消费金额"),
+                                       QStringLiteral("积分"), QStringLiteral("会员储值"), QStringLiteral("开卡日期"),
+                                       QStringLiteral("最近消费"), QStringLiteral("本年生日"), QStringLiteral("办理人"),
+                                       QStringLiteral("备注")});
     for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
         MemberRow r;
-        r.id = QString::number(rs.integer(QStringLiteral("ID")));
-        r.card = rs.text(kCardColumn);
-        r.name = rs.text(QStringLiteral("会员姓名"));
-        r.tier = rs.text(QStringLiteral("会员类别"));
-        r.mobile = rs.text(QStringLiteral("手机"));
-        r.spend = rs.text(QStringLiteral("消费金额"));
-        r.points = rs.text(QStringLiteral("积分"));
-        r.stored = rs.text(QStringLiteral("会员储值"));
-        r.openedOn = rs.text(QStringLiteral("开卡日期"));
-        r.lastPurchase = rs.text(QStringLiteral("最近消费"));
-        r.birthday = rs.text(QStringLiteral("本年生日"));
-        r.operatorName = rs.text(QStringLiteral("办理人"));
-        r.remark = rs.text(QStringLiteral("备注"));
+        r.id = QString::number(rs.integer(p.at(0)));
+        QString *fields[] = {&r.card,     &r.name,         &r.tier,     &r.mobile,       &r.spend,  &r.points,
+                             &r.stored,   &r.openedOn,     &r.lastPurchase, &r.birthday, &r.operatorName, &r.remark};
+        for (int i = 0; i < int(std::size(fields)); ++i)
+            *fields[i] = rs.text(p.at(i + 1));
         rows.append(r);
     }
     return rows;

@@ -1,5 +1,6 @@
 #include "platform/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,49 @@ QString toHalfWidth(const QString &text)
     return out;
 }
 
+namespace {
+
+// A plain number: an optional minus, up to 15 digits, and a point with digits after it or no
+// point at all, and nothing else. Read as QString::toDouble reads it (both round correctly).
+bool plainNumber(const char *s, qsizetype n, double *out)
+{
+    if (n == 0 || n > 40)
+        return false;
+    qsizetype i = s[0] == '-' ? 1 : 0;
+    const qsizetype first = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    const qsizetype whole = i - first;
+    if (whole == 0 || whole > 15)
+        return false;
+    if (i < n) {
+        if (s[i] != '.' || i + 1 == n)
+            return false;
+        for (qsizetype j = i + 1; j < n; ++j)
+            if (s[j] < '0' || s[j] > '9')
+                return false;
+    }
+    return std::from_chars(s, s + n, *out, std::chars_format::fixed).ec == std::errc();
+}
+
+} // namespace
+
+double textToNumber(QByteArrayView utf8)
+{
+    double value = 0;
+    if (plainNumber(utf8.data(), utf8.size(), &value))
+        return value;
+    return textToNumber(QString::fromUtf8(utf8));
+}
+
+qint64 textToInteger(QByteArrayView utf8)
+{
+    double value = 0;
+    if (plainNumber(utf8.data(), utf8.size(), &value))
+        return qint64(std::trunc(value)); // at most 15 whole digits: always in range
+    return textToInteger(QString::fromUtf8(utf8));
+}
+
 double textToNumber(const QString &text)
 {
     // Most texts read are plain whole numbers ("3", "40"): up to 15 half-width digits are read
@@ -64,6 +108,18 @@ double textToNumber(const QString &text)
         }
         if (i == length)
             return double(whole);
+    }
+    // Then plain decimals ("40.5", "-3.25"), as most amounts are.
+    if (length > 0 && length <= 40) {
+        char latin[40];
+        qsizetype i = 0;
+        while (i < length && text.at(i).unicode() < 0x80) {
+            latin[i] = char(text.at(i).unicode());
+            ++i;
+        }
+        double value = 0;
+        if (i == length && plainNumber(latin, length, &value))
+            return value;
     }
 
     QString s;

@@ -2,6 +2,7 @@
 // The program's one way of rounding amounts, writing numbers as text and reading numbers from text.
 // Every list cell, edit box, stored value and running sum held as text goes through these helpers,
 // so the same number always has the same text.
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -25,9 +26,13 @@ QString toHalfWidth(const QString &text);
 // follows the digits ("1e-05", so that every text numberToText writes reads back). Anything after the
 // number is ignored ("12.5元" is 12.5); a text without a leading number, or an empty one, gives 0.
 double textToNumber(const QString &text);
+// The same for a text given as its UTF-8 bytes (a cell read from the database), without making a
+// QString of a plain number.
+double textToNumber(QByteArrayView utf8);
 
 // The whole part of the leading number, cut toward zero: "12.9" gives 12, "-3.7" gives -3, "" gives 0.
 qint64 textToInteger(const QString &text);
+qint64 textToInteger(QByteArrayView utf8);
 
 // A whole number as typed (a quantity, a count): blanks around it are ignored, full-width digits
 // and signs count as half-width, then an optional sign and 1 to 15 digits, nothing else.

@@ -62,10 +62,12 @@ QList<QStringList> expenseListLines(data::RecordSet &rs)
 {
     QList<QStringList> lines;
     MoneySum total;
+    const QList<int> p = rs.positions({QStringLiteral("金额"), QStringLiteral("ID"), QStringLiteral("开支项目"),
+                                       QStringLiteral("经手人"), QStringLiteral("日期")});
     for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
-        const QString amount = rs.text(QStringLiteral("金额"));
-        lines << QStringList{QString::number(rs.integer(QStringLiteral("ID"))), rs.text(QStringLiteral("开支项目")), amount,
-                             rs.text(QStringLiteral("经手人")), rs.text(QStringLiteral("日期"))};
+        const QString amount = rs.text(p.at(0));
+        lines << QStringList{QString::number(rs.integer(p.at(1))), rs.text(p.at(2)), amount, rs.text(p.at(3)),
+                             rs.text(p.at(4))};
         total.add(amount);
     }
     if (!lines.isEmpty())

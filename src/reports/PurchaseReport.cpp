@@ -90,11 +90,13 @@ QList<QStringList> purchaseReportLines(AppContext &context, const data::Sql &sql
         return lines;
     qint64 quantity = 0;
     MoneySum cost;
+    const QList<int> p = rs.positions({QStringLiteral("id"), QStringLiteral("采购日期"), QStringLiteral("供货来源"),
+                                       QStringLiteral("数量"), QStringLiteral("成本价"), QStringLiteral("操作员"),
+                                       QStringLiteral("备注")});
     for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
-        const QStringList line{QString::number(rs.integer(QStringLiteral("id"))), rs.text(QStringLiteral("采购日期")),
-                               rs.text(QStringLiteral("供货来源")),                 rs.text(QStringLiteral("数量")),
-                               rs.text(QStringLiteral("成本价")),                   rs.text(QStringLiteral("操作员")),
-                               rs.text(QStringLiteral("备注"))};
+        const QStringList line{QString::number(rs.integer(p.at(0))), rs.text(p.at(1)), rs.text(p.at(2)),
+                               rs.text(p.at(3)),                     rs.text(p.at(4)), rs.text(p.at(5)),
+                               rs.text(p.at(6))};
         quantity += textToInteger(line.at(3));
         cost.add(line.at(4));
         lines << line;
@@ -111,17 +113,19 @@ QList<SupplierTotal> aggregatePurchaseBySupplier(data::RecordSet &stockRows)
 {
     QList<SupplierTotal> totals;
     QHash<QString, qsizetype> index; // supplier text -> its place in totals
+    const QList<int> p =
+        stockRows.positions({QStringLiteral("供货来源"), QStringLiteral("数量"), QStringLiteral("进货价")});
     for (stockRows.moveFirst(); !stockRows.pastLast(); stockRows.moveNext()) {
-        const QString supplier = stored(stockRows.text(QStringLiteral("供货来源")));
+        const QString supplier = stored(stockRows.text(p.at(0)));
         auto it = index.constFind(supplier);
         if (it == index.cend()) {
             it = index.insert(supplier, totals.size());
             totals.append(SupplierTotal{supplier, 0, {}});
         }
         SupplierTotal &total = totals[*it];
-        const double quantity = textToNumber(stockRows.text(QStringLiteral("数量")));
+        const double quantity = textToNumber(stockRows.text(p.at(1)));
         total.quantity += quantity;
-        total.cost.addProduct(textToNumber(stockRows.text(QStringLiteral("进货价"))), quantity);
+        total.cost.addProduct(textToNumber(stockRows.text(p.at(2))), quantity);
     }
     return totals;
 }

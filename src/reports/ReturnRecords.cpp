@@ -36,12 +36,16 @@ data::Sql returnRecordsSql(AppContext &context, ReturnFilter filter)
 ReturnListRows returnListRows(data::RecordSet &rs)
 {
     ReturnListRows rows;
+    QStringList columns{QStringLiteral("ID")};
+    for (const char16_t *column : {u"供货来源", u"商品名称", u"分类", u"款号", u"颜色", u"尺码", u"单位", u"成本价",
+                                   u"销售金额", u"销售日期", u"退货日期", u"商品情况", u"备注"})
+        columns << QString::fromUtf16(column);
+    const QList<int> p = rs.positions(columns);
     for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
         ReturnListLine line;
-        line.cells << QString::number(rs.integer(QStringLiteral("ID")));
-        for (const char16_t *column : {u"供货来源", u"商品名称", u"分类", u"款号", u"颜色", u"尺码", u"单位", u"成本价",
-                                       u"销售金额", u"销售日期", u"退货日期", u"商品情况", u"备注"})
-            line.cells << rs.text(QString::fromUtf16(column));
+        line.cells << QString::number(rs.integer(p.at(0)));
+        for (int c = 1; c < p.size(); ++c)
+            line.cells << rs.text(p.at(c));
         const QString &condition = line.cells.at(12);
         if (condition == DamagedCondition) {
             ++rows.damaged;

@@ -4,7 +4,9 @@
 #include "data/Dialect.h"
 #include "data/Pinyin.h"
 #include "data/RecordSet.h"
+#include "data/RowReader.h"
 #include "data/SqlBuilder.h"
+#include "lists/PackedRow.h"
 #include "platform/NumberText.h"
 
 namespace reports {
@@ -173,6 +175,37 @@ void addToTotals(SalesDetailTotals &totals, const data::RecordSet &rs, bool canS
     totals.amount.add(rs.text(QStringLiteral("金额")));
     if (canSeeCost)
         totals.cost.addProduct(textToNumber(rs.text(QStringLiteral("进货价"))), textToNumber(quantity));
+}
+
+SalesDetailRows readSalesDetailRows(data::RowReader &reader, bool canSeeCost)
+{
+    SalesDetailRows out;
+    const auto &columns = salesDetailColumns();
+    QStringList names;
+    for (const auto &column : columns)
+        names << column.second;
+    QList<int> position = reader.positions(names);
+    if (!canSeeCost)
+        position[kCostColumn] = -1; // an empty cell
+    const QList<int> figures = reader.positions({QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("进货价")});
+    PackedRow row;
+    while (reader.next()) {
+        row.begin(kSalesDetailColumnCount);
+        for (int c = 0; c < kSalesDetailColumnCount; ++c)
+            row.add(reader.bytes(position.at(c)));
+        out.rows.append(row.take());
+        // The totals as addToTotals sums them, from the cells' bytes.
+        out.totals.quantity += textToInteger(reader.bytes(figures.at(0)));
+        out.totals.amount.add(textToNumber(reader.bytes(figures.at(1))));
+        if (canSeeCost) {
+            const double price = textToNumber(reader.bytes(figures.at(2)));
+            out.totals.cost.addProduct(price, textToNumber(reader.bytes(figures.at(0))));
+        }
+    }
+    out.ok = !reader.failed();
+    if (!out.ok)
+        out.rows.clear();
+    return out;
 }
 
 QString salesMarginText(double amountTotal, double costTotal)

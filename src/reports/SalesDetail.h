@@ -2,6 +2,7 @@
 // The sales detail page's queries, list lines and totals, apart from its widgets: the lines of
 // 销售明细 of the workstation's shop by day, month, range of days or all dates, searched by one
 // field, with amount, quantity, cost, gross profit and margin. Cost figures need 查看进价.
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -16,6 +17,7 @@ namespace data {
 class Connection;
 class Dialect;
 class RecordSet;
+class RowReader;
 }
 
 namespace reports {
@@ -66,6 +68,16 @@ struct SalesDetailTotals {
 // row adds to the totals (cost only with 查看进价).
 QStringList salesDetailCells(const data::RecordSet &rs, bool canSeeCost);
 void addToTotals(SalesDetailTotals &totals, const data::RecordSet &rs, bool canSeeCost);
+
+// The list rows of a reader opened on 销售明细, packed as the list keeps them (PackedRow: the 29
+// cells, column 10 empty without 查看进价), and what they add to the totals, read row by row
+// without a text per cell. ok is false when the reading failed (the rows are then not all there are).
+struct SalesDetailRows {
+    QList<QByteArray> rows;
+    SalesDetailTotals totals;
+    bool ok = false;
+};
+SalesDetailRows readSalesDetailRows(data::RowReader &reader, bool canSeeCost);
 
 // The five footer values: amount, quantity, cost, gross profit, margin.
 struct SalesDetailFooter {

@@ -6,9 +6,11 @@
 #include "context/Rights.h"
 #include "context/Today.h"
 #include "data/RaceRetry.h"
+#include "data/RowReader.h"
 #include "data/SqlBuilder.h"
 #include "lists/ExcelExport.h"
 #include "lists/ReportList.h"
+#include "lists/ReportListModel.h"
 #include "platform/Clock.h"
 #include "platform/MessageSeam.h"
 #include "reports/SaleLineDetailWindow.h"
@@ -337,13 +339,36 @@ void SalesDetailPage::appendSalesDetailRows(data::RecordSet &rs)
 
 void SalesDetailPage::listRange(const data::Sql &sql)
 {
-    // The range's rows are read before anything is emptied: a failed read keeps the old list.
-    m_rs.open(sql);
-    if (!readSucceeded(m_rs))
+    listRead(sql, true);
+}
+
+void SalesDetailPage::listRead(const data::Sql &sql, bool runningTotals)
+{
+    const bool seeCost = canSeeCost();
+    SalesDetailRows read;
+    {
+        // The rows are read whole before anything is emptied: a failed read keeps the old list.
+        data::RowReader reader(m_context.connection());
+        if (reader.open(sql))
+            read = readSalesDetailRows(reader, seeCost);
+    }
+    if (!read.ok) {
+        MessageSeam::message(this, QString(), ReadFailedText);
         return;
-    m_totals = {};
+    }
+    m_values[3]->setText(QString());
+    m_list->setUpdatesEnabled(false);
     m_list->clear();
-    appendSalesDetailRows(m_rs);
+    const int first = m_list->listModel()->appendPackedRows(std::move(read.rows));
+    m_list->setUpdatesEnabled(true);
+    if (m_list->rowCount() > first)
+        m_list->ensureRowVisible(m_list->rowCount() - 1);
+    if (runningTotals) { // a range starts the running totals anew
+        m_totals = read.totals;
+        writeFooter(m_totals);
+    } else {
+        writeFooter(read.totals);
+    }
 }
 
 void SalesDetailPage::listSalesByDateFilter()
@@ -352,12 +377,10 @@ void SalesDetailPage::listSalesByDateFilter()
     const QString &shop = m_context.currentShop;
     switch (scope()) {
     case DateScope::Day:
-        m_rs.open(salesOfDaySql(dialect, shop, m_start->date()));
-        fillSalesDetailList(m_rs);
+        listRead(salesOfDaySql(dialect, shop, m_start->date()), false);
         break;
     case DateScope::Month:
-        m_rs.open(salesOfMonthSql(dialect, shop, m_start->date()));
-        fillSalesDetailList(m_rs);
+        listRead(salesOfMonthSql(dialect, shop, m_start->date()), false);
         break;
     case DateScope::Range:
         listRange(salesOfRangeSql(dialect, shop, m_start->date(), m_end->date()));
@@ -417,12 +440,7 @@ void SalesDetailPage::searchSalesDetails()
                                          m_end->date(), m_field->currentText(), m_text->text());
     if (sql.isEmpty())
         return;
-    if (s == DateScope::Range) {
-        listRange(sql);
-    } else {
-        m_rs.open(sql);
-        fillSalesDetailList(m_rs);
-    }
+    listRead(sql, s == DateScope::Range);
 }
 
 void SalesDetailPage::exportSalesDetails()

@@ -85,6 +85,9 @@ private:
     void walk(data::RecordSet &rs, SalesDetailTotals &totals);
     void writeFooter(const SalesDetailTotals &totals);
     void listRange(const data::Sql &sql);
+    // Reads the statement's lines straight into the list, replacing what it showed; the totals
+    // are the running ones (a range) or the list's own. A failed read keeps the list and says so.
+    void listRead(const data::Sql &sql, bool runningTotals);
     // False, after saying so, when the record set's statement failed.
     bool readSucceeded(const data::RecordSet &rs);
     bool canSeeCost() const;

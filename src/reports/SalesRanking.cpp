@@ -76,21 +76,18 @@ QList<QStringList> salesRankingLines(AppContext &context, const data::Sql &sql, 
     rows.reserve(rs.rowCount());
     MoneySum cost;
     qint64 sold = 0;
+    const QList<int> p = rs.positions({QStringLiteral("id"), QStringLiteral("已售数量"), QStringLiteral("供货来源"),
+                                       QStringLiteral("商品名称"), QStringLiteral("类别"), QStringLiteral("款号"),
+                                       QStringLiteral("成本价"), QStringLiteral("吊牌价"), QStringLiteral("单位"),
+                                       QStringLiteral("最近售出日期")});
     for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
         RankingRow row;
-        row.id = rs.integer(QStringLiteral("id"));
-        const QString count = rs.text(QStringLiteral("已售数量"));
+        row.id = rs.integer(p.at(0));
+        const QString count = rs.text(p.at(1));
         row.sold = textToNumber(count);
-        row.cells = QStringList{QString::number(row.id),
-                                rs.text(QStringLiteral("供货来源")),
-                                rs.text(QStringLiteral("商品名称")),
-                                rs.text(QStringLiteral("类别")),
-                                rs.text(QStringLiteral("款号")),
-                                rs.text(QStringLiteral("成本价")),
-                                rs.text(QStringLiteral("吊牌价")),
-                                count,
-                                rs.text(QStringLiteral("单位")),
-                                rs.text(QStringLiteral("最近售出日期"))};
+        row.cells = QStringList{QString::number(row.id), rs.text(p.at(2)), rs.text(p.at(3)), rs.text(p.at(4)),
+                                rs.text(p.at(5)),        rs.text(p.at(6)), rs.text(p.at(7)), count,
+                                rs.text(p.at(8)),        rs.text(p.at(9))};
         cost.add(row.cells.at(5));
         sold += textToInteger(count);
         rows << row;

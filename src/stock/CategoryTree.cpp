@@ -126,13 +126,15 @@ CategoryTree loadCategoryTree(AppContext &context)
         QString name;
     };
     QHash<QString, QList<Child>> children;
+    const QList<int> p = rows.positions(
+        {QStringLiteral("项目名称"), QStringLiteral("二级编号"), QStringLiteral("id"), QStringLiteral("一级编号")});
     for (rows.moveFirst(); !rows.pastLast(); rows.moveNext()) {
-        const QString name = rows.text(QStringLiteral("项目名称"));
-        const QString parent = rows.text(QStringLiteral("二级编号"));
+        const QString name = rows.text(p.at(0));
+        const QString parent = rows.text(p.at(1));
         if (!parent.isEmpty())
-            children[parent].append({rows.integer(QStringLiteral("id")), name});
+            children[parent].append({rows.integer(p.at(2)), name});
         CategoryNode node;
-        node.code = rows.text(QStringLiteral("一级编号"));
+        node.code = rows.text(p.at(3));
         if (node.code.isEmpty())
             continue;
         node.name = name;

@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "data/RecordSet.h"
+#include "data/RowReader.h"
 #include "data/SqlBuilder.h"
 #include "platform/MoneySum.h"
 #include "platform/NumberText.h"
@@ -9,6 +10,8 @@
 #include "stock/PurchaseEntry.h"
 #include "stock/StockRules.h"
 #include "context/OperationLog.h"
+
+#include <iterator>
 
 namespace stock {
 
@@ -23,11 +26,13 @@ PurchaseRows list(AppContext &context, const data::Sql &where, const QString &or
 {
     PurchaseRows result;
     data::Connection &db = context.connection();
-    data::RecordSet rs(db);
-    result.ok = rs.open(data::buildSelectSql(db.dialect(), kStockTable, where, true, order, true));
-    if (!result.ok)
+    data::RowReader reader(db);
+    if (!reader.open(data::buildSelectSql(db.dialect(), kStockTable, where, true, order, true)))
         return result;
-    result.rows = rowsOf(rs);
+    result.rows = rowsOf(reader);
+    result.ok = !reader.failed();
+    if (!result.ok)
+        result.rows.clear();
     return result;
 }
 
@@ -66,33 +71,51 @@ ListActionResult deleteUnsold(AppContext &context, const QString &rowId, const Q
 
 } // namespace
 
+namespace {
+
+// The stored columns of a PurchaseRow, in the order of its fields.
+const QStringList &rowColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("id"),     QStringLiteral("商品条码"), QStringLiteral("供货来源"), QStringLiteral("名称"),
+        QStringLiteral("类别"),   QStringLiteral("款号"),     QStringLiteral("颜色"),     QStringLiteral("尺码"),
+        QStringLiteral("数量"),   QStringLiteral("单位"),     QStringLiteral("进货价"),   QStringLiteral("吊牌价"),
+        QStringLiteral("折扣"),   QStringLiteral("特价"),     QStringLiteral("入库人"),   QStringLiteral("入库日期"),
+        QStringLiteral("上限"),   QStringLiteral("下限"),     QStringLiteral("开关"),     QStringLiteral("已售"),
+    };
+    return columns;
+}
+
+// The current row of a record set or reader, its columns found once by rowColumns().
+template <typename Rows>
+PurchaseRow rowAt(const Rows &rows, const QList<int> &p)
+{
+    PurchaseRow r;
+    QString *fields[] = {&r.id,       &r.barcode, &r.supplier, &r.name,     &r.category,  &r.styleNo, &r.colour,
+                         &r.size,     &r.quantity, &r.unit,    &r.cost,     &r.tagPrice,  &r.discount, &r.special,
+                         &r.enteredBy, &r.enteredOn, &r.upper,  &r.lower,    &r.alarmSwitch, &r.sold};
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        *fields[i] = rows.text(p.at(i));
+    return r;
+}
+
+} // namespace
+
 QList<PurchaseRow> rowsOf(data::RecordSet &rs)
 {
     QList<PurchaseRow> rows;
-    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
-        PurchaseRow r;
-        r.id = rs.text(QStringLiteral("id"));
-        r.barcode = rs.text(QStringLiteral("商品条码"));
-        r.supplier = rs.text(QStringLiteral("供货来源"));
-        r.name = rs.text(QStringLiteral("名称"));
-        r.category = rs.text(QStringLiteral("类别"));
-        r.styleNo = rs.text(QStringLiteral("款号"));
-        r.colour = rs.text(QStringLiteral("颜色"));
-        r.size = rs.text(QStringLiteral("尺码"));
-        r.quantity = rs.text(QStringLiteral("数量"));
-        r.unit = rs.text(QStringLiteral("单位"));
-        r.cost = rs.text(QStringLiteral("进货价"));
-        r.tagPrice = rs.text(QStringLiteral("吊牌价"));
-        r.discount = rs.text(QStringLiteral("折扣"));
-        r.special = rs.text(QStringLiteral("特价"));
-        r.enteredBy = rs.text(QStringLiteral("入库人"));
-        r.enteredOn = rs.text(QStringLiteral("入库日期"));
-        r.upper = rs.text(QStringLiteral("上限"));
-        r.lower = rs.text(QStringLiteral("下限"));
-        r.alarmSwitch = rs.text(QStringLiteral("开关"));
-        r.sold = rs.text(QStringLiteral("已售"));
-        rows.append(r);
-    }
+    const QList<int> positions = rs.positions(rowColumns());
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
+        rows.append(rowAt(rs, positions));
+    return rows;
+}
+
+QList<PurchaseRow> rowsOf(data::RowReader &reader)
+{
+    QList<PurchaseRow> rows;
+    const QList<int> positions = reader.positions(rowColumns());
+    while (reader.next())
+        rows.append(rowAt(reader, positions));
     return rows;
 }
 

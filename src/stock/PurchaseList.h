@@ -11,6 +11,7 @@
 class AppContext;
 namespace data {
 class RecordSet;
+class RowReader;
 }
 
 namespace stock {
@@ -37,6 +38,8 @@ struct PurchaseRows {
 
 // The rows a record set holds (open on a SELECT of all columns of 采购入库), first to last.
 QList<PurchaseRow> rowsOf(data::RecordSet &records);
+// The rows a reader gives (the same SELECT), to its last.
+QList<PurchaseRow> rowsOf(data::RowReader &reader);
 
 // The shop's rows in stock, by id (刷新库存; also after a save, a modify and a delete).
 PurchaseRows listInStock(AppContext &context);

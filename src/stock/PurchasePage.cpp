@@ -256,10 +256,13 @@ void PurchasePage::fillPurchaseList(const QList<PurchaseRow> &rows)
     clearListRowColours(m_list);
     m_list->setUpdatesEnabled(false);
     m_list->clear();
+    QList<QStringList> cells;
+    QList<QColor> colours;
     for (const PurchaseListLine &line : purchaseListLines(rows, rights::hasRight(m_context, QStringLiteral("查看进价")))) {
-        const int row = m_list->addRow(line.cells);
-        setListRowColour(m_list, row, 3, line.colour);
+        cells.append(line.cells);
+        colours.append(colourFromColorref(line.colour));
     }
+    m_list->addRows(cells, colours); // one insertion for the whole list
     m_list->setUpdatesEnabled(true);
     m_list->scrollToBottom();
     if (showedLine)

@@ -96,6 +96,77 @@ TEST_P(RowReading, SameRowsAndTextsAsARecordSet)
     EXPECT_EQ(recordSetRows(conn(), statements.at(0)).size(), 5);
 }
 
+// A filler reads a cell's bytes instead of its text: they are the UTF-8 of that text for every
+// kind of cell (NULL, numbers, texts that are no UTF-8, a statement the driver runs), and columns
+// are found once, in any letter case.
+TEST_P(RowReading, BytesOfACellAreTheUtf8OfItsText)
+{
+    struct Case {
+        Sql sql;
+        int columns;
+    };
+    QList<Case> cases = {
+        {Sql("select NULL AS a, 42 AS B, -7, 1.5, '', ?, '白色'", {"单机版"}), 7},
+        {Sql("WITH r AS (SELECT 1.25 AS a, 'x' AS b) SELECT a, b FROM r"), 2}, // through the driver
+    };
+    if (dialect().backend() == Backend::Sqlite)
+        cases << Case{Sql("select CAST(x'41e4b8' AS TEXT) AS a, CAST(x'e4b8ad' AS TEXT) AS b, x'00ff'"), 3};
+    for (const Case &one : cases) {
+        SCOPED_TRACE(one.sql.display().toStdString());
+        RowReader reader(conn());
+        ASSERT_TRUE(reader.open(one.sql));
+        EXPECT_EQ(reader.positions({"A", "b", "没有"}), (QList<int>{0, 1, -1}));
+        EXPECT_TRUE(reader.bytes(0).isEmpty()) << "no row before next()";
+        int rows = 0;
+        while (reader.next()) {
+            ++rows;
+            for (int c = 0; c < one.columns; ++c) {
+                const QString text = reader.text(c);
+                EXPECT_EQ(reader.bytes(c).toByteArray(), text.toUtf8()) << "column " << c;
+            }
+            EXPECT_TRUE(reader.bytes(-1).isEmpty());
+            EXPECT_TRUE(reader.bytes(one.columns).isEmpty());
+        }
+        EXPECT_EQ(rows, 1);
+        EXPECT_FALSE(reader.failed());
+    }
+}
+
+// A record set reads a plain SELECT through the native reader: every cell's text, NULL-ness and
+// whole number are those the driver gives for the same rows (the statement wrapped so that the
+// driver runs it), and a statement while a reader reads still fails.
+TEST_P(RowReading, ARecordSetReadsNativelyWhatTheDriverReads)
+{
+    for (const char *quantity : {"3", "", "-2", "7件", "12.9"})
+        ASSERT_TRUE(conn().execute(buildInsertSql(dialect(), "采购入库", Pairs{{"所属店铺", "A"}, {"数量", quantity}, {"颜色", "白"}})));
+    ASSERT_TRUE(conn().execute(Sql("UPDATE 采购入库 SET 颜色=NULL WHERE 数量='-2'")));
+    const QList<QString> selects = {
+        "SELECT id, 数量, 颜色, 所属店铺 FROM 采购入库 WHERE 所属店铺='A' ORDER BY id",
+        "SELECT NULL AS a, 42 AS b, -7 AS c, 1.5 AS d, '' AS e, '白' AS f",
+    };
+    for (const QString &select : selects) {
+        SCOPED_TRACE(select.toStdString());
+        RecordSet native(conn()), driver(conn());
+        ASSERT_TRUE(native.open(Sql(select))) << native.lastError().toStdString();
+        ASSERT_TRUE(driver.open(Sql("WITH q AS (" + select + ") SELECT * FROM q"))) << driver.lastError().toStdString();
+        ASSERT_EQ(native.rowCount(), driver.rowCount());
+        ASSERT_EQ(native.columns(), driver.columns());
+        for (; !driver.pastLast(); driver.moveNext(), native.moveNext()) {
+            for (int c = 0; c < driver.columns().size(); ++c) {
+                EXPECT_EQ(native.text(c), driver.text(c)) << "column " << c;
+                EXPECT_EQ(native.text(c).isNull(), driver.text(c).isNull()) << "column " << c;
+                EXPECT_EQ(native.integer(c), driver.integer(c)) << "column " << c;
+            }
+        }
+    }
+    RowReader reader(conn());
+    ASSERT_TRUE(reader.open(Sql(selects.first())));
+    RecordSet meanwhile(conn());
+    EXPECT_FALSE(meanwhile.open(Sql(selects.first())));
+    EXPECT_EQ(meanwhile.rowCount(), -1);
+    EXPECT_EQ(meanwhile.lastError(), Connection::readerOpenError());
+}
+
 // Cells equal to the cell above share its text: a cell that differs only in its last byte, is a
 // prefix of the one above, is empty or NULL must still read as itself.
 TEST_P(RowReading, RepeatedCellsReadAsThemselves)

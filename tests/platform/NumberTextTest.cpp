@@ -1,5 +1,7 @@
 #include "platform/NumberText.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,6 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"-.", 0}, ParseCase{"元12", 0}, ParseCase{"1e-05", 0.00001},
                       ParseCase{"1e+13", 1e13}, ParseCase{"2e", 2}, ParseCase{"2e+", 2}, ParseCase{"3E2件", 300},
                       ParseCase{"33.33%", 33.33}, ParseCase{"1,234.50", 1}));
+
+// A plain amount is read without a copy of its text, from a QString or from a cell's UTF-8 bytes:
+// the value is exactly the nearest double, bit for bit the same either way, and so is every other
+// text read from bytes.
+TEST(TextToNumberFromBytes, PlainAndOtherTextsReadExactlyAsFromAText)
+{
+    const ParseCase cases[] = {{"0.1", 0.1}, {"0.7", 0.7}, {"40.5", 40.5}, {"-3.25", -3.25},
+                               {"123456789012345.6", 123456789012345.6}, {"1234567890123456.5", 1234567890123456.5},
+                               {"9.95", 9.95}, {"0.30000000000000004", 0.30000000000000004}, {"-0.0", -0.0},
+                               {"-0", -0.0}, {"5.", 5}, {".5", 0.5}, {"12.5元", 12.5}, {"１２．５", 12.5},
+                               {"1e-05", 0.00001}, {"", 0}, {"-", 0}, {"007.10", 7.1}, {"3", 3}, {"2件", 2}};
+    for (const ParseCase &c : cases) {
+        const double fromText = textToNumber(QString::fromUtf8(c.text));
+        const double fromBytes = textToNumber(QByteArrayView(c.text));
+        EXPECT_EQ(fromText, c.expected) << c.text;
+        EXPECT_EQ(std::memcmp(&fromText, &fromBytes, sizeof(double)), 0) << c.text;
+        EXPECT_EQ(textToInteger(QByteArrayView(c.text)), textToInteger(QString::fromUtf8(c.text))) << c.text;
+    }
+}
 
 TEST(TextToNumberRoundTrip, EveryWrittenTextReadsBackToItsValue)
 {
