@@ -2,9 +2,10 @@
 
 #include "platform/MessageScript.h"
 
+#include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -16,6 +17,27 @@ struct DepthGuard
 {
     DepthGuard() { ++depth; }
     ~DepthGuard() { --depth; }
+};
+
+// A box or modal window that closes gives the keyboard back to the window that was active when
+// it opened. The window system need not (without a window manager nothing does), and the
+// program's hot keys act only while one of its windows is the active one. A window the user has
+// activated meanwhile keeps the keyboard.
+class ActivationReturn
+{
+public:
+    ActivationReturn() : m_window(QApplication::activeWindow()) {}
+    ~ActivationReturn()
+    {
+        const QWidget *active = QApplication::activeWindow();
+        if (m_window && m_window->isVisible() && (!active || !active->isVisible()))
+            m_window->activateWindow();
+    }
+    ActivationReturn(const ActivationReturn &) = delete;
+    ActivationReturn &operator=(const ActivationReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
 };
 
 QMessageBox::Icon boxIcon(MessageIcon icon)
@@ -64,7 +86,11 @@ bool MessageSeam::show(QWidget *parent, const ShownMessage &message)
     }
     if (script) // a test that works the real box with its keys and mouse
         QTimer::singleShot(0, &box, [script, &box] { script->workRealBox(&box); });
-    const bool yes = box.exec() == QMessageBox::Yes;
+    bool yes = false;
+    {
+        ActivationReturn activation;
+        yes = box.exec() == QMessageBox::Yes;
+    }
     if (script) {
         ShownMessage answered = message;
         answered.answeredYes = message.question && yes;
@@ -106,6 +132,7 @@ int MessageSeam::exec(QDialog *dialog)
                  qUtf8Printable(dialog->objectName()));
         return QDialog::Rejected;
     }
+    ActivationReturn activation;
     return dialog->exec();
 }
 

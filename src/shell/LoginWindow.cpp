@@ -253,6 +253,10 @@ void LoginWindow::login()
     m_mainWindow = new MainWindow(m_context, m_pages);
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_mainWindow->show();
+    // The main window takes the keyboard from this one: its hot keys act only while it is the
+    // active window, and the window system need not activate a window that opens (without a
+    // window manager nothing does).
+    m_mainWindow->activateWindow();
     close();
 }
 
