@@ -72,7 +72,7 @@ public:
     QLabel *movingLabel() const { return m_movingLabel; }
 
     // The placeholder of an empty 库密码 while it stands for the saved password.
-    static inline const QString SavedPasswordPlaceholder = QStringLiteral("已保存密码（留空即沿用）");
+    static inline const QString SavedPasswordPlaceholder = QStringLiteral("已保存，留空即沿用");
 
     // True while an empty 库密码 stands for the saved password: the box is empty and the address,
     // the port and the account are those the password was saved for.

@@ -209,7 +209,7 @@ TEST_F(SavedServerPassword, GoesToTheServerItWasSavedFor)
     DatabaseSettingsWindow w(ctx);
     auto *password = w.findChild<QLineEdit *>(QStringLiteral("库密码"));
     EXPECT_EQ(password->text(), QString());
-    EXPECT_EQ(password->placeholderText(), QStringLiteral("已保存密码（留空即沿用）"));
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("已保存，留空即沿用"));
     testConnection(w);
     EXPECT_TRUE(listener.received().contains(Saved.toUtf8()));
     EXPECT_EQ(script.texts(), QStringList{DatabaseSettingsWindow::NotConnectedText});
