@@ -14,15 +14,19 @@ mkdir -p "$home/LOGO"
 # Backups hold every shop's data and accounts: the folder is the program's user's alone.
 mkdir -p -m 700 "$home/backup"
 # The embedded database and the settings file are made only when missing: a user's data is never overwritten.
+# Both hold passwords: they are the program's user's alone (0600), made so and narrowed so when found wider.
 if [ ! -e "$home/qi.db" ]; then
-  sqlite3 "$home/qi.db" < "$root/db/sqlite.sql"
+  (umask 077 && sqlite3 "$home/qi.db" < "$root/db/sqlite.sql")
   echo "Made the empty database $home/qi.db"
 fi
 if [ ! -e "$home/sql.ini" ]; then
   # 当前版本 = 单机版, enciphered with the settings key; the file is GBK with CRLF line ends.
-  printf '[版本配置]\r\n当前版本=4B8929BC7A38\r\n' | iconv -f UTF-8 -t GBK > "$home/sql.ini"
+  (umask 077 && printf '[版本配置]\r\n当前版本=4B8929BC7A38\r\n' | iconv -f UTF-8 -t GBK > "$home/sql.ini")
   echo "Made $home/sql.ini (single-machine mode)"
 fi
+for secret in "$home/qi.db" "$home/qi.db-wal" "$home/qi.db-shm" "$home/sql.ini"; do
+  if [ -e "$secret" ]; then chmod go-rwx "$secret"; fi
+done
 # The print layouts ship with the program; the user's own print.ini is never replaced.
 if [ ! -e "$home/print.ini" ]; then
   cp "$root/share/print.ini" "$home/print.ini"

@@ -9,6 +9,8 @@
 #include "platform/MessageSeam.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
+
 namespace cashier {
 
 namespace {
@@ -91,6 +93,18 @@ int moneyDecimals(const ShopSettings &settings)
     return saleDecimals(settings);
 }
 
+int decimalsWritten(const QString &amount)
+{
+    const QString text = toHalfWidth(amount);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int digits = 0;
+    for (qsizetype i = point + 1; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+        ++digits;
+    return std::max(digits, 1);
+}
+
 QString checkoutFieldName(CheckoutField field)
 {
     static const QStringList names{
@@ -138,6 +152,18 @@ void CheckoutState::setMode(CheckoutField field, TypingMode mode)
     m_modes[int(field)] = mode;
     if (fieldChanged)
         fieldChanged(field);
+}
+
+int CheckoutState::typingDecimals(CheckoutField field) const
+{
+    if (field == F::应付款)
+        return moneyDecimals;
+    return std::max(moneyDecimals, std::min(2, decimalsWritten(text(F::应付款))));
+}
+
+int CheckoutState::editDecimals(CheckoutField field) const
+{
+    return std::max(typingDecimals(field), decimalsWritten(text(field)));
 }
 
 void CheckoutState::setText(CheckoutField field, const QString &text)
@@ -338,9 +364,9 @@ bool CheckoutState::acceptTyping(CheckoutField field, const QString &before, int
         return true;
     QString after = before;
     after.replace(from, length, printable);
-    if (numberTextAccepted(after, moneyDecimals))
+    if (numberTextAccepted(after, editDecimals(field)))
         return true;
-    say(moneyTypingRefusedText(moneyDecimals));
+    say(moneyTypingRefusedText(typingDecimals(field)));
     return false;
 }
 
@@ -355,7 +381,7 @@ bool CheckoutState::acceptEdit(CheckoutField field, const QString &after, bool t
         say(kNegativePayableRefused);
         return false;
     }
-    const bool wellFormed = numberTextAccepted(after, moneyDecimals);
+    const bool wellFormed = numberTextAccepted(after, editDecimals(field));
     if (wellFormed && moneyWithinCeiling(after))
         return true;
     // The field shows its last accepted text again before the cashier reads why; after typed keys
@@ -365,7 +391,7 @@ bool CheckoutState::acceptEdit(CheckoutField field, const QString &after, bool t
         setText(field, m_typingStart[int(field)]);
     else if (fieldChanged)
         fieldChanged(field);
-    say(wellFormed ? moneyCeilingText() : moneyTypingRefusedText(moneyDecimals));
+    say(wellFormed ? moneyCeilingText() : moneyTypingRefusedText(typingDecimals(field)));
     if (wellFormed && focusField)
         focusField(field);
     return false;

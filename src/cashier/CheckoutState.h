@@ -43,6 +43,9 @@ QString moneyTypingRefusedText(int decimals);
 
 // The decimals an amount is typed with: the shop's 销售 decimals, or 2 when the shop sets none.
 int moneyDecimals(const ShopSettings &settings);
+// The decimals an amount's text is written with (its digits after the point, at least 1 when it has
+// a point), full-width forms counted as half-width: "279.7" 1, "280" 0, "12." 1.
+int decimalsWritten(const QString &amount);
 
 enum class PaymentKind { Cash, Card, Split };
 
@@ -161,6 +164,10 @@ public:
     CheckoutMember member;
     // The decimals amounts are typed with (moneyDecimals of the shop).
     int moneyDecimals = 2;
+    // The decimals a field takes now. The amount due is typed with the shop's decimals; every other
+    // money field also takes as many as the amount due has at this moment (at most two), so that each
+    // payment kind alone can pay a special price the shop's rounding left in cents.
+    int typingDecimals(CheckoutField field) const;
 
     // Where the figures go out: a message to show, a field to give the focus (whole text selected),
     // a field whose text or mode changed. Messages default to a plain box through the seam.
@@ -179,6 +186,9 @@ private:
     // Cash or card: every line's 结付 that payment, 实收款 typed and equal to 应付款.
     void payInOneKind(PaymentKind kind, const QString &payment);
     void say(const QString &text);
+    // The decimals an edit of the field may leave: typingDecimals, or those its text holds already
+    // (an amount taken in while the amount due had more decimals is edited, never refused whole).
+    int editDecimals(CheckoutField field) const;
 
     Cart &m_cart;
     std::array<QString, kCheckoutFieldCount> m_texts;

@@ -5,6 +5,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/SettingsFile.h"
 #include "data/SqlBuilder.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/ProgramDir.h"
 
 namespace {
@@ -16,6 +17,9 @@ const QString databaseFileName = QStringLiteral("qi.db");
 void loadSettingsFromIni(AppContext &context)
 {
     const SettingsFile file = SettingsFile::inDirectory(ProgramDir::path());
+    // The file holds the server's password: one left readable by others (by an older set-up) is
+    // the program's user's alone from this start on.
+    narrowToOwner(file.path());
     data::ServerSettings server;
     server.ip = file.readEncipheredSetting(SettingsFile::DatabaseSection, SettingsFile::IpKey);
     server.port = file.readEncipheredSetting(SettingsFile::DatabaseSection, SettingsFile::PortKey);

@@ -5,6 +5,7 @@ class AppContext;
 
 // Reads sql.ini of the program directory into the context, in this order: the five server
 // settings, the shop, the receipt and label switches, the database mode. Missing values read "".
+// The file holds the server's password: one found readable by others is made its owner's alone.
 void loadSettingsFromIni(AppContext &context);
 
 // Opens the context's shop connection by runMode: "单机版" the SQLite file qi.db of the program

@@ -5,6 +5,7 @@
 #include "data/RowReader.h"
 
 #include "data/SchemaUpgrade.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/ProgramLog.h"
 
 #include <algorithm>
@@ -109,6 +110,10 @@ bool Connection::openSqlite(const QString &path, const QStringList &requiredTabl
         fail(QStringLiteral("open ") + path, QStringLiteral("不是 SQLite 数据库文件：") + path);
         return false;
     }
+    // The file holds every account's password: the program's user's alone, and so its journal
+    // files, which SQLite makes with the database file's mode.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        narrowToOwner(info.absoluteFilePath() + suffix);
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -151,6 +156,11 @@ bool Connection::createSqlite(const QString &path)
         fail(QStringLiteral("create ") + path, QStringLiteral("文件已存在：") + path);
         return false;
     }
+    // SQLite takes the empty file for a new database; it is its owner's alone from the start.
+    if (!createOwnerOnlyFile(path)) {
+        fail(QStringLiteral("create ") + path, QStringLiteral("无法创建文件：") + path);
+        return false;
+    }
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -167,6 +177,8 @@ bool Connection::createSqlite(const QString &path)
     }
     QSqlDatabase::removeDatabase(m_name);
     if (!error.isEmpty()) {
+        if (QFileInfo(path).size() == 0)
+            QFile::remove(path); // the empty file made above never became a database
         fail(QStringLiteral("create ") + path, error);
         return false;
     }

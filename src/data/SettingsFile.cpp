@@ -30,7 +30,7 @@ QString SettingsFile::readSetting(const QString &section, const QString &key) co
 
 bool SettingsFile::writeSetting(const QString &section, const QString &key, const QString &value) const
 {
-    return writeIniValue(m_path, section, key, value);
+    return writeIniValue(m_path, section, key, value, IniFileAccess::OwnerOnly);
 }
 
 QString SettingsFile::readEncipheredSetting(const QString &section, const QString &key) const
@@ -60,5 +60,5 @@ bool SettingsFile::writeEncipheredSettings(const QString &section, const QList<Q
             text = SettingsCipher::stripHexCommas(text);
         stored.append({key, text});
     }
-    return writeIniValues(m_path, section, stored);
+    return writeIniValues(m_path, section, stored, IniFileAccess::OwnerOnly);
 }

@@ -5,7 +5,8 @@
 
 // The workstation's settings file sql.ini in the program directory: the database server
 // parameters, the workstation's shop, the print switches and the database mode. Values that
-// would reveal the database or the shop are kept enciphered with the settings key.
+// would reveal the database or the shop are kept enciphered with the settings key. Every write
+// leaves the file readable and writable by the program's user alone (0600).
 class SettingsFile
 {
 public:

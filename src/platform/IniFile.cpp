@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Gbk.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/ProgramLog.h"
 
 #include <QFile>
@@ -235,12 +236,14 @@ bool iniSectionExists(const QString &path, const QString &section)
     return locate(lines, trimmedName(section), QString()).section >= 0;
 }
 
-bool writeIniValue(const QString &path, const QString &section, const QString &key, const QString &value)
+bool writeIniValue(const QString &path, const QString &section, const QString &key, const QString &value,
+                   IniFileAccess access)
 {
-    return writeIniValues(path, section, {{key, value}});
+    return writeIniValues(path, section, {{key, value}}, access);
 }
 
-bool writeIniValues(const QString &path, const QString &section, const QList<QPair<QString, QString>> &entries)
+bool writeIniValues(const QString &path, const QString &section, const QList<QPair<QString, QString>> &entries,
+                    IniFileAccess access)
 {
     const QString sectionName = trimmedName(section);
     QByteArray sectionBytes;
@@ -332,7 +335,16 @@ bool writeIniValues(const QString &path, const QString &section, const QList<QPa
         bytes += line.text + line.end;
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        programlog::write(QStringLiteral("cannot write settings file %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    // The new file takes the place of the old one: its mode is set before anything is written to it.
+    if (access == IniFileAccess::OwnerOnly && !makeOwnerOnly(file.handle(), path)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         programlog::write(QStringLiteral("cannot write settings file %1: %2").arg(path, file.errorString()));
         return false;
     }

@@ -18,6 +18,11 @@
 // texts may begin or end with blanks (print.ini).
 enum class IniValueForm { Trimmed, Exact };
 
+// Who may read a file the writers replace: Shared keeps the mode the file had (a new file gets the
+// usual one); OwnerOnly makes it 0600 from its first byte, for files that hold secrets (sql.ini),
+// and so narrows a file of a wider mode.
+enum class IniFileAccess { Shared, OwnerOnly };
+
 // The value of the key, or "" when the file, the section or the key is missing.
 QString readIniValue(const QString &path, const QString &section, const QString &key,
                      IniValueForm form = IniValueForm::Trimmed);
@@ -32,9 +37,11 @@ bool iniSectionExists(const QString &path, const QString &section);
 // Returns false when nothing was written: the file cannot be read or replaced, or the section,
 // key or value cannot be stored (a line break, "]" in a section name, "=" in a key name, an empty
 // name, or a character GBK cannot encode).
-bool writeIniValue(const QString &path, const QString &section, const QString &key, const QString &value);
+bool writeIniValue(const QString &path, const QString &section, const QString &key, const QString &value,
+                   IniFileAccess access = IniFileAccess::Shared);
 
 // Sets several keys of one section in one replacement of the file: all are written or none. Keys
 // the section lacks are added in the order given, each after the key before it (a missing section
 // gets them all in that order), so a section written from a fixed key list keeps that order.
-bool writeIniValues(const QString &path, const QString &section, const QList<QPair<QString, QString>> &entries);
+bool writeIniValues(const QString &path, const QString &section, const QList<QPair<QString, QString>> &entries,
+                    IniFileAccess access = IniFileAccess::Shared);

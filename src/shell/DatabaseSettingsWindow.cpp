@@ -139,10 +139,8 @@ DatabaseSettingsWindow::DatabaseSettingsWindow(AppContext &context, QWidget *par
     layout->addWidget(restoreGroup);
     layout->addWidget(moveGroup);
 
-    for (QLineEdit *edit : {m_ip, m_port, m_user})
-        connect(edit, &QLineEdit::textChanged, this, [this] { keepSavedPasswordToItsServer(); });
-    // A password the user typed is the user's to send wherever the boxes point.
-    connect(m_password, &QLineEdit::textEdited, this, [this] { m_savedPasswordShown = false; });
+    for (QLineEdit *edit : {m_ip, m_port, m_user, m_password})
+        connect(edit, &QLineEdit::textChanged, this, [this] { showSavedPasswordPlaceholder(); });
     connect(m_singleBox, &QCheckBox::clicked, this, [this] { selectSingleMachineMode(); });
     connect(m_networkBox, &QCheckBox::clicked, this, [this] { selectNetworkMode(); });
     connect(testButton, &QPushButton::clicked, this, [this] { testDatabaseConnection(); });
@@ -198,9 +196,9 @@ void DatabaseSettingsWindow::initDatabaseSettingsWindow()
     m_port->setText(s.port);
     m_data->setText(s.data);
     m_user->setText(s.user);
-    m_password->setText(s.password);
     m_savedFor = s;
-    m_savedPasswordShown = !s.password.isEmpty();
+    m_password->clear();
+    showSavedPasswordPlaceholder();
     m_backups->clear();
     // Each backup shown with the time it was taken; the item keeps the file's name.
     for (const QString &name : backupFileNames(ProgramDir::path()))
@@ -232,19 +230,21 @@ void DatabaseSettingsWindow::selectNetworkMode()
     selectMode(AppContext::NetworkMode, NetworkChosenText);
 }
 
-void DatabaseSettingsWindow::keepSavedPasswordToItsServer()
+bool DatabaseSettingsWindow::usesSavedPassword() const
 {
-    if (!m_savedPasswordShown)
-        return;
-    if (m_ip->text() == m_savedFor.ip && m_port->text() == m_savedFor.port && m_user->text() == m_savedFor.user)
-        return;
-    m_savedPasswordShown = false;
-    m_password->clear();
+    return !m_savedFor.password.isEmpty() && m_password->text().isEmpty() && m_ip->text() == m_savedFor.ip
+           && m_port->text() == m_savedFor.port && m_user->text() == m_savedFor.user;
+}
+
+void DatabaseSettingsWindow::showSavedPasswordPlaceholder()
+{
+    m_password->setPlaceholderText(usesSavedPassword() ? SavedPasswordPlaceholder : QString());
 }
 
 data::ServerSettings DatabaseSettingsWindow::typedSettings() const
 {
-    return {m_ip->text(), m_port->text(), m_data->text(), m_user->text(), m_password->text()};
+    return {m_ip->text(), m_port->text(), m_data->text(), m_user->text(),
+            usesSavedPassword() ? m_savedFor.password : m_password->text()};
 }
 
 void DatabaseSettingsWindow::testDatabaseConnection()

@@ -65,7 +65,8 @@ public:
     void restoreSqlServerDatabase();
     void migrateToNetworkDatabase();
 
-    // The five edit boxes as server settings.
+    // The five edit boxes as server settings; an empty 库密码 gives the saved password while
+    // usesSavedPassword().
     data::ServerSettings typedSettings() const;
     AppContext &context() { return m_context; }
     // For the restore and the data move: the chosen backup's file name and the "moving" label.
@@ -73,15 +74,18 @@ public:
     bool networkModeTicked() const; // 选择框2
     QLabel *movingLabel() const { return m_movingLabel; }
 
-    // True while 库密码 holds the saved password, not one the user typed.
-    bool showsSavedPassword() const { return m_savedPasswordShown; }
+    // The placeholder of an empty 库密码 while it stands for the saved password.
+    static inline const QString SavedPasswordPlaceholder = QStringLiteral("已保存，留空即沿用");
+
+    // True while an empty 库密码 stands for the saved password: the box is empty and the address,
+    // the port and the account are those the password was saved for.
+    bool usesSavedPassword() const;
 
 private:
     void selectMode(const QString &mode, const QString &message);
     void showModeTicks(const QString &mode);
-    // A saved password goes only to the server it was saved for: once the address, the port or the
-    // account differs from that server's, 库密码 is emptied and must be typed again.
-    void keepSavedPasswordToItsServer();
+    // 库密码 says that a password is saved only while an empty box would use it.
+    void showSavedPasswordPlaceholder();
 
     AppContext &m_context;
     QCheckBox *m_singleBox = nullptr;  // 选择框1
@@ -93,8 +97,10 @@ private:
     QLineEdit *m_password = nullptr;   // 库密码
     QComboBox *m_backups = nullptr;    // 组合框1
     QLabel *m_movingLabel = nullptr;   // 透明标签2
-    data::ServerSettings m_savedFor;   // the server whose saved password 库密码 shows
-    bool m_savedPasswordShown = false;
+    // The settings the window opened with. Their password is never the text of 库密码: it goes only
+    // to the server it was saved for, and only while the box is left empty; whatever the user types
+    // there is a new password, typed from nothing.
+    data::ServerSettings m_savedFor;
 };
 
 } // namespace shell

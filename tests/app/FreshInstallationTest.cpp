@@ -2,10 +2,14 @@
 // restart: the administration pages as the assembled main window mounts them.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include "Installation.h"
 #include "lists/ReportList.h"
@@ -29,20 +33,12 @@ void click(QObject *parent, const QString &name)
         b->click();
 }
 
-// The administrator's first session: a shop, the workstation bound to it, the notice switched
-// on, and an account of the shop holding the cashier's, the purchase and the stock rights.
-void adminSetsUp(MainWindow &main, Installation &inst)
+// 店铺初始化设置: the shop added and the workstation bound to it with 保存设置.
+void bindToNewShop(MainWindow &main, Installation &inst)
 {
     main.toolbarAction(6)->trigger();
-    ASSERT_EQ(main.currentPage(), 6);
     auto *tab = child<SettingsTab>(&main, QStringLiteral("选择夹3"));
     ASSERT_TRUE(tab);
-
-    // The database page opens the database settings window, modal, over 系统帮助.
-    tab->setCurrentIndex(SettingsTab::Database);
-    EXPECT_EQ(inst.script.dialogs().value(0), QStringLiteral("DatabaseSettingsWindow"));
-    EXPECT_EQ(tab->currentIndex(), int(SettingsTab::Help));
-
     tab->setCurrentIndex(SettingsTab::ShopSetup);
     child<QLineEdit>(tab, QStringLiteral("编辑框3"))->setText(Shop);
     click(tab, QStringLiteral("添加店铺名"));
@@ -57,6 +53,23 @@ void adminSetsUp(MainWindow &main, Installation &inst)
                              "销售已设为【取整数销售】：应收金额四舍五入到元。"));
     EXPECT_TRUE(main.statusText(1).startsWith(QStringLiteral("总店---单机版：")))
         << main.statusText(1).toStdString();
+}
+
+// The administrator's first session: a shop, the workstation bound to it, the notice switched
+// on, and an account of the shop holding the cashier's, the purchase and the stock rights.
+void adminSetsUp(MainWindow &main, Installation &inst)
+{
+    main.toolbarAction(6)->trigger();
+    ASSERT_EQ(main.currentPage(), 6);
+    auto *tab = child<SettingsTab>(&main, QStringLiteral("选择夹3"));
+    ASSERT_TRUE(tab);
+
+    // The database page opens the database settings window, modal, over 系统帮助.
+    tab->setCurrentIndex(SettingsTab::Database);
+    EXPECT_EQ(inst.script.dialogs().value(0), QStringLiteral("DatabaseSettingsWindow"));
+    EXPECT_EQ(tab->currentIndex(), int(SettingsTab::Help));
+
+    bindToNewShop(main, inst);
 
     child<QPlainTextEdit>(tab, QStringLiteral("编辑框10"))->setPlainText(Notice);
     click(tab, QStringLiteral("按钮3"));
@@ -165,6 +178,41 @@ TEST(FreshInstallation, AdminSetsUpTheShopAndItsAccountWorksAfterARestart)
     });
     EXPECT_EQ(second, 0);
     EXPECT_FALSE(hintAgain) << "two accounts: no administrator hint";
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// sql.ini and qi.db hold passwords. Left readable by every local user (as an older set-up made
+// them), they are the program's user's alone after the first start, and sql.ini again after
+// 保存设置 writes it.
+TEST(FreshInstallation, TheFilesThatHoldSecretsAreTheProgramUsersAlone)
+{
+    Installation inst;
+    ASSERT_TRUE(inst.ok()) << inst.db.error().toStdString();
+    const QString ini = inst.ini().path();
+    const QString db = QDir(inst.db.dir()).filePath(QStringLiteral("qi.db"));
+    const QStringList secrets{ini, db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm")};
+    for (const QString &f : secrets)
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0644), 0) << f.toStdString();
+
+    const int code = inst.run([&](shell::LoginWindow &login) {
+        MainWindow *main = Installation::logIn(login, QStringLiteral("admin"), QStringLiteral("580417"));
+        if (!main)
+            return QCoreApplication::exit(98);
+        for (const QString &f : secrets)
+            EXPECT_EQ(modeOf(f), 0600) << "after the start: " << f.toStdString();
+
+        ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0644), 0);
+        bindToNewShop(*main, inst);
+        EXPECT_EQ(modeOf(ini), 0600) << "after 保存设置";
+        main->close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(inst.ini().readEncipheredSetting(SettingsFile::ShopSection, SettingsFile::ShopKey), Shop);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The database settings window sends the saved server password only to the server it was saved
-// for. A listener that speaks the first steps of PostgreSQL's protocol (asking for the password in
+// for, and never shows it as the text of 库密码: the box is empty, says that a password is saved, and
+// whatever is typed there is a new password typed from nothing. A listener that speaks the first steps of PostgreSQL's protocol (asking for the password in
 // clear, as a hostile server would) records what arrives.
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -9,14 +11,19 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "context/AppContext.h"
+#include "data/SettingsCipher.h"
+#include "data/SettingsFile.h"
+#include "platform/IniFile.h"
 #include "platform/MessageScript.h"
 #include "platform/ProgramDir.h"
 #include "shell/DatabaseSettingsWindow.h"
@@ -200,7 +207,9 @@ TEST_F(SavedServerPassword, GoesToTheServerItWasSavedFor)
     ctx.sqlServerSettings = {QStringLiteral("127.0.0.1"), QString::number(listener.port()), QStringLiteral("shop"),
                              QStringLiteral("owner"), Saved};
     DatabaseSettingsWindow w(ctx);
-    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("库密码"))->text(), Saved);
+    auto *password = w.findChild<QLineEdit *>(QStringLiteral("库密码"));
+    EXPECT_EQ(password->text(), QString());
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("已保存，留空即沿用"));
     testConnection(w);
     EXPECT_TRUE(listener.received().contains(Saved.toUtf8()));
     EXPECT_EQ(script.texts(), QStringList{DatabaseSettingsWindow::NotConnectedText});
@@ -229,10 +238,11 @@ TEST_F(SavedServerPassword, NeverGoesWhereTheBoxesWereChangedTo)
         ctx.sqlServerSettings = c.saved;
         DatabaseSettingsWindow w(ctx);
         auto *password = w.findChild<QLineEdit *>(QStringLiteral("库密码"));
-        ASSERT_EQ(password->text(), Saved);
+        ASSERT_EQ(password->text(), QString());
+        ASSERT_EQ(password->placeholderText(), DatabaseSettingsWindow::SavedPasswordPlaceholder);
         const int before = listener.connections();
         retype(w, c.box, c.typed);
-        EXPECT_EQ(password->text(), QString()) << "the saved password is to be typed again";
+        EXPECT_EQ(password->placeholderText(), QString()) << "the saved password is to be typed again";
         testConnection(w);
         EXPECT_GT(listener.connections(), before) << "the test reached the listener";
         EXPECT_FALSE(listener.received().contains(Saved.toUtf8()));
@@ -242,6 +252,111 @@ TEST_F(SavedServerPassword, NeverGoesWhereTheBoxesWereChangedTo)
         testConnection(w);
         EXPECT_TRUE(listener.received().contains("typed-1"));
         EXPECT_FALSE(listener.received().contains(Saved.toUtf8()));
+    }
+}
+
+// Whatever is done in 库密码, the saved password is never its text: typed and erased, typed and
+// left, the saved one selected and typed over, typed and undone. Then the address changes and the
+// test reaches a listener there: the saved password never arrives, only what was typed. At the
+// address it was saved for, an empty box still sends the saved password and a typed one replaces it.
+TEST_F(SavedServerPassword, EditsOfTheBoxNeverCarryItToAnotherAddress)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QLineEdit *)> edit;
+        const char *sent; // what the test sends then, "" for nothing
+    } cases[] = {
+        {"one key typed and erased",
+         [](QLineEdit *box) {
+             QTest::keyClick(box, Qt::Key_End);
+             QTest::keyClicks(box, QStringLiteral("k"));
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         ""},
+        {"one key typed and left",
+         [](QLineEdit *box) {
+             QTest::keyClick(box, Qt::Key_End);
+             QTest::keyClicks(box, QStringLiteral("k"));
+         },
+         "k"},
+        {"select-all and retype",
+         [](QLineEdit *box) {
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(box, QStringLiteral("fresh-7"));
+         },
+         "fresh-7"},
+        {"typed and undone",
+         [](QLineEdit *box) {
+             QTest::keyClicks(box, QStringLiteral("k"));
+             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+         },
+         ""},
+    };
+    for (const bool moved : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (moved ? ", then another address" : ", same address"));
+            PasswordListener server; // a fresh record for each case
+            ASSERT_GT(server.port(), 0);
+            ctx.sqlServerSettings = {moved ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1"),
+                                     QString::number(server.port()), QStringLiteral("shop"), QStringLiteral("owner"), Saved};
+            DatabaseSettingsWindow w(ctx);
+            auto *password = w.findChild<QLineEdit *>(QStringLiteral("库密码"));
+            password->setFocus();
+            c.edit(password);
+            EXPECT_NE(password->text(), Saved);
+            EXPECT_FALSE(password->text().contains(Saved));
+            if (moved)
+                retype(w, "库地址", QStringLiteral("127.0.0.1"));
+            testConnection(w);
+            ASSERT_GE(server.connections(), 1) << "the test reached the listener";
+            const QByteArray received = server.received();
+            const bool savedGoes = !moved && !*c.sent;
+            EXPECT_EQ(received.contains(Saved.toUtf8()), savedGoes);
+            if (!savedGoes)
+                EXPECT_FALSE(received.contains(Saved.left(4).toUtf8())) << "no part of it either";
+            if (*c.sent)
+                EXPECT_TRUE(received.contains(QByteArray(c.sent) + '\0'));
+            EXPECT_EQ(password->placeholderText().isEmpty(), !savedGoes);
+        }
+    }
+}
+
+// 保存配置 keeps the saved password while the box is empty and the server is the one it was saved
+// for; another address with an empty box saves no password, and a typed one is saved as typed.
+TEST_F(SavedServerPassword, SavingKeepsItOnlyForItsServer)
+{
+    const struct
+    {
+        const char *name;
+        const char *address; // typed into 库地址, "" to leave it
+        const char *typed;   // typed into 库密码
+        QString stored;
+    } cases[] = {
+        {"nothing changed", "", "", Saved},
+        {"another address", "10.9.9.9", "", QString()},
+        {"a new password", "", "new-1", QStringLiteral("new-1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.sqlServerSettings = {QStringLiteral("127.0.0.1"), QStringLiteral("5432"), QStringLiteral("shop"),
+                                 QStringLiteral("owner"), Saved};
+        DatabaseSettingsWindow w(ctx);
+        if (*c.address)
+            retype(w, "库地址", QString::fromUtf8(c.address));
+        if (*c.typed)
+            retype(w, "库密码", QString::fromUtf8(c.typed));
+        script.clear();
+        const QString ini = SettingsFile::inDirectory(dir.path()).path();
+        ::chmod(QFile::encodeName(ini).constData(), 0644); // an earlier file left readable by others
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("按钮2")), Qt::LeftButton);
+        EXPECT_EQ(script.texts(), QStringList{DatabaseSettingsWindow::SavedText});
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "the user's alone";
+        const QString stored = readIniValue(ini, SettingsFile::DatabaseSection, SettingsFile::PasswordKey);
+        EXPECT_EQ(SettingsCipher::rc4DecryptHex(stored, SettingsCipher::SettingsKey), c.stored);
+        EXPECT_EQ(ctx.sqlServerSettings.password, c.stored);
     }
 }
 
