@@ -3,7 +3,7 @@
 set -euo pipefail
 want=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev zlib1g-dev fonts-wqy-microhei qt6-translations-l10n
-      postgresql sqlite3 zbar-tools poppler-utils python3-openpyxl "$@")
+      postgresql sqlite3 zbar-tools poppler-utils python3-openpyxl xvfb xauth "$@")
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
