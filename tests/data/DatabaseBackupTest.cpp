@@ -137,17 +137,20 @@ TEST(RestoreLeftovers, TheNextRestoreDropsThoseNoRestoreRunsForAndNobodyUses)
     };
     const QString abandonedNew = name("restore", 1), abandonedOld = name("replaced", 2), inUse = name("restore", 3),
                   stillRunning = name("replaced", 4);
-    for (const QString &n : {abandonedNew, abandonedOld, inUse, stillRunning})
-        ASSERT_TRUE(server.execute(data::Sql(QStringLiteral("CREATE DATABASE %1").arg(n)))) << server.lastError().toStdString();
-    // Someone is connected to one; the restore that made another still has its session.
-    data::ServerSettings inUseSettings = admin;
-    inUseSettings.data = inUse;
-    data::Connection user;
-    ASSERT_TRUE(user.openPostgres(inUseSettings)) << user.lastError().toStdString();
+    // The restore that made one still has its session, and someone is connected to another. Both are
+    // in place as soon as their databases exist: a restore of another test program running meanwhile
+    // would drop them otherwise.
     data::Connection runningRestore;
     ASSERT_TRUE(runningRestore.openPostgres(admin));
     ASSERT_TRUE(runningRestore.execute(data::Sql(QStringLiteral("SELECT set_config('application_name', ?, false)"),
                                                  {QStringLiteral("shopdesk_restore_") + stillRunning.mid(18)})));
+    for (const QString &n : {abandonedNew, abandonedOld, stillRunning})
+        ASSERT_TRUE(server.execute(data::Sql(QStringLiteral("CREATE DATABASE %1").arg(n)))) << server.lastError().toStdString();
+    data::ServerSettings inUseSettings = admin;
+    inUseSettings.data = inUse;
+    data::Connection user;
+    ASSERT_TRUE(server.execute(data::Sql(QStringLiteral("CREATE DATABASE %1").arg(inUse)))) << server.lastError().toStdString();
+    ASSERT_TRUE(user.openPostgres(inUseSettings)) << user.lastError().toStdString();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
