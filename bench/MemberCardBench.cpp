@@ -155,7 +155,7 @@ void typeCard(benchmark::State &state, data::Backend backend)
         cart.append(line);
     }
     computeCartTotals(cart);
-    CheckoutWindow window(s->context, cart, CheckoutHooks{});
+    CheckoutWindow window(s->context, cart, CheckoutHooks{}, QStringList());
     QLineEdit *card = window.field(CheckoutField::会员卡号x);
     int member = 3; // members of 店3
     for (auto _ : state) {

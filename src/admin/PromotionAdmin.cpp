@@ -43,8 +43,10 @@ data::Pairs promotionPairs(const AppContext &context, const QString &threshold, 
 
 } // namespace
 
-QList<PromotionRow> loadPromotions(AppContext &context)
+QList<PromotionRow> loadPromotions(AppContext &context, bool *ok)
 {
+    if (ok)
+        *ok = true;
     if (!maySetUp(context))
         return {};
     QList<PromotionRow> list;
@@ -52,8 +54,11 @@ QList<PromotionRow> loadPromotions(AppContext &context)
     data::RecordSet rows(connection);
     if (!rows.open(data::buildSelectSql(connection.dialect(), PromotionTable,
                                         data::eq(QStringLiteral("所属店铺"), context.currentShop), true,
-                                        QStringLiteral("ID ASC"), true)))
+                                        QStringLiteral("ID ASC"), true))) {
+        if (ok)
+            *ok = false;
         return list;
+    }
     for (rows.moveFirst(); !rows.pastLast(); rows.moveNext())
         list.append({rows.integer(QStringLiteral("ID")), rows.text(QStringLiteral("满")),
                      rows.text(QStringLiteral("送")), rows.text(QStringLiteral("截止时间"))});

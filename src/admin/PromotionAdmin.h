@@ -22,8 +22,9 @@ struct PromotionRow
     QStringList cells() const { return {QString::number(id), threshold, reduction, endDate}; }
 };
 
-// The shop's promotions, oldest first.
-QList<PromotionRow> loadPromotions(AppContext &context);
+// The shop's promotions, oldest first. *ok (when given) is false when the read failed, which is no
+// shop without promotions.
+QList<PromotionRow> loadPromotions(AppContext &context, bool *ok = nullptr);
 
 // "YYYY-MM-DD" of a picked date.
 QString promotionDateText(const QDate &date);

@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "context/ShopDatabase.h"
+#include "data/FailureText.h"
 #include "data/SettingsFile.h"
 #include "lists/ReportList.h"
 #include "platform/Clock.h"
@@ -446,8 +447,15 @@ void ShopSettingsPage::saveShopSettings()
 
 void ShopSettingsPage::loadPromotionList()
 {
+    bool ok = false;
+    const QList<PromotionRow> rows = admin::loadPromotions(m_context, &ok);
+    if (!ok) {
+        // The list keeps what it showed: an empty one would be a shop without promotions.
+        MessageSeam::message(this, QString(), data::readFailedText(QStringLiteral("满额促销"), m_context.connection()));
+        return;
+    }
     m_promotions->clear();
-    for (const PromotionRow &row : admin::loadPromotions(m_context))
+    for (const PromotionRow &row : rows)
         m_promotions->addRow(row.cells());
     if (m_promotions->rowCount() > 0)
         m_promotions->ensureRowVisible(m_promotions->rowCount() - 1);

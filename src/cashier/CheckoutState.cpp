@@ -435,7 +435,7 @@ PointsPayment pointsPayment(qint64 points, const ShopSettings &settings, qint64 
     return PointsPayment{money, points - money * perUnit};
 }
 
-QStringList salespersonNames(AppContext &context)
+std::optional<QStringList> salespersonNames(AppContext &context)
 {
     data::Connection &connection = context.connection();
     data::RecordSet rs(connection);
@@ -443,7 +443,7 @@ QStringList salespersonNames(AppContext &context)
     if (!rs.open(data::buildSelectSql(connection.dialect(), QStringLiteral("帐号管理"),
                                       data::eq(QStringLiteral("所属店铺"), context.currentShop), true,
                                       QStringLiteral("id ASC"), true)))
-        return names;
+        return std::nullopt;
     for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
         names << rs.text(QStringLiteral("姓名"));
     return names;

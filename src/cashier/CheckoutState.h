@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "cashier/SaleWriter.h"
 
@@ -211,8 +212,9 @@ struct PointsPayment {
 PointsPayment pointsPayment(qint64 points, const ShopSettings &settings,
                             qint64 atMost = std::numeric_limits<qint64>::max());
 
-// The accounts of the shop that may be chosen as salesperson: 姓名 of 帐号管理 by id.
-QStringList salespersonNames(AppContext &context);
+// The accounts of the shop that may be chosen as salesperson: 姓名 of 帐号管理 by id; nothing when
+// the read failed (a shop without accounts gives an empty list).
+std::optional<QStringList> salespersonNames(AppContext &context);
 
 // The salesperson combo after typing: the names whose pinyin initials contain the typed text in
 // either letter case; a single match is picked at once, several open the list.

@@ -6,6 +6,7 @@
 #include "cashier/CartEditing.h"
 #include "context/AppContext.h"
 #include "context/Rights.h"
+#include "data/FailureText.h"
 #include "members/MemberPurchases.h"
 #include "platform/MessageSeam.h"
 #include "stock/FilterComboBox.h"
@@ -43,9 +44,11 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 
 } // namespace
 
-CheckoutWindow::CheckoutWindow(AppContext &context, Cart &cart, CheckoutHooks hooks, QWidget *parent)
+CheckoutWindow::CheckoutWindow(AppContext &context, Cart &cart, CheckoutHooks hooks, QStringList salespersons,
+                               QWidget *parent)
     : QDialog(parent), m_context(context), m_cart(cart), m_hooks(std::move(hooks)), m_state(cart),
-      m_memberPricing(context, m_state), m_override(context, m_state, m_memberPricing, cart)
+      m_memberPricing(context, m_state), m_override(context, m_state, m_memberPricing, cart),
+      m_names(std::move(salespersons))
 {
     // The window runs modal through the message seam: anything opened above it raises the depth.
     m_baseDepth = MessageSeam::modalDepth() + 1;
@@ -364,7 +367,6 @@ void CheckoutWindow::closeCheckoutWindow()
 
 void CheckoutWindow::loadSalespersonCombo()
 {
-    m_names = salespersonNames(m_context);
     m_syncing = true;
     m_salesperson->setItemsKeepingText(m_names);
     m_salesperson->setEditText(QString());
@@ -456,10 +458,15 @@ bool startCheckout(AppContext &context, Cart &cart, const CheckoutHooks &hooks, 
         return false;
     if (cart.isBeingSold())
         return false;
+    const std::optional<QStringList> salespersons = salespersonNames(context);
+    if (!salespersons) {
+        MessageSeam::message(parent, QString(), data::readFailedText(QStringLiteral("导购员"), context.connection()));
+        return false;
+    }
     computeCartTotals(cart);
     if (hooks.releaseMainKeys)
         hooks.releaseMainKeys();
-    CheckoutWindow window(context, cart, hooks, parent);
+    CheckoutWindow window(context, cart, hooks, *salespersons, parent);
     MessageSeam::exec(&window);
     window.closeCheckoutWindow();
     return true;

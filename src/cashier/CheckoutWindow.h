@@ -46,7 +46,9 @@ class CheckoutWindow : public QDialog
 {
     Q_OBJECT
 public:
-    CheckoutWindow(AppContext &context, Cart &cart, CheckoutHooks hooks, QWidget *parent = nullptr);
+    // salespersons: the names the 导购员 box offers (salespersonNames, read by whoever opens the window).
+    CheckoutWindow(AppContext &context, Cart &cart, CheckoutHooks hooks, QStringList salespersons,
+                   QWidget *parent = nullptr);
     ~CheckoutWindow() override;
 
     CheckoutState &state() { return m_state; }
@@ -121,8 +123,9 @@ private:
 };
 
 // The checkout of the page 前台收银 (button 结算[F5] and the F5 key): an empty cart and a missing
-// 前台收银 right are refused with their messages; otherwise the cart is totalled, the main keys
-// are released and the window runs modal. Returns whether the window opened.
+// 前台收银 right are refused with their messages, and so is a failed read of the shop's salespersons
+// (the sale would otherwise go without one the cashier could not choose); otherwise the cart is
+// totalled, the main keys are released and the window runs modal. Returns whether the window opened.
 bool startCheckout(AppContext &context, Cart &cart, const CheckoutHooks &hooks, QWidget *parent = nullptr);
 
 } // namespace cashier

@@ -5,6 +5,7 @@
 #include "cashier/MemberPricing.h"
 #include "context/AppContext.h"
 #include "context/Today.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
@@ -165,16 +166,25 @@ PayableOverride::PayableOverride(AppContext &context, CheckoutState &state, Memb
 {
 }
 
+std::optional<QList<PromotionRow>> PayableOverride::readPromotions()
+{
+    std::optional<QList<PromotionRow>> rows = readPromotionRows(m_context);
+    // A failed read is no shop without promotions: the cashier hears why none is offered.
+    if (!rows && m_state.notify)
+        m_state.notify(data::readFailedText(QStringLiteral("满额促销"), m_context.connection()));
+    return rows;
+}
+
 bool PayableOverride::checkActivePromotion()
 {
-    const std::optional<QList<PromotionRow>> rows = readPromotionRows(m_context);
+    const std::optional<QList<PromotionRow>> rows = readPromotions();
     return rows && promotionsValid(*rows, m_context.today);
 }
 
 bool PayableOverride::applyPromotionAtCheckout()
 {
     const DateParts today = datingNow(m_context);
-    const std::optional<QList<PromotionRow>> rows = readPromotionRows(m_context);
+    const std::optional<QList<PromotionRow>> rows = readPromotions();
     if (!rows || !promotionsValid(*rows, today))
         return false;
     const std::optional<ChosenPromotion> chosen = choosePromotion(*rows, m_state.number(F::应付款));

@@ -74,6 +74,8 @@ public:
     QString appliedPromotion() const { return m_promotionText; }
 
 private:
+    // The shop's promotions; a failed read is told to the cashier (nullopt).
+    std::optional<QList<PromotionRow>> readPromotions();
     // The lines at their prices afresh: with the member's discount unless the mode is none or
     // points (points mode keeps the member's card on the lines).
     void repriceFresh();

@@ -1,11 +1,13 @@
 // The shop boxes of 店铺初始设置 and 帐号管理 when the shops cannot be read: the failure is said,
 // and the box keeps the shops it offered (an empty box would be a list with no shop to choose).
+// The same for the promotion list of 店铺初始设置.
 #include <QComboBox>
 #include <gtest/gtest.h>
 
 #include "admin/AccountsPage.h"
 #include "admin/AdminFixture.h"
 #include "admin/ShopSettingsPage.h"
+#include "lists/ReportList.h"
 #include "platform/MessageScript.h"
 
 using admintest::AdminWorkstation;
@@ -45,6 +47,29 @@ TEST(ShopListRead, AFailedReadIsSaidAndTheBoxKeepsItsShops)
     EXPECT_EQ(script.texts(), (QStringList{failed, failed}));
     EXPECT_EQ(offered(settingsBox), shops);
     EXPECT_EQ(offered(accountsBox), shops);
+}
+
+TEST(ShopListRead, AFailedReadOfThePromotionsIsSaidAndTheListKeepsThem)
+{
+    AdminWorkstation w;
+    ADMIN_READY(w);
+    ASSERT_TRUE(w.exec(QStringLiteral("INSERT INTO %1 (满, 送, 截止时间, 所属店铺) VALUES ('300', '30', '2015-08-11', '%2')")
+                           .arg(w.table("满额促销"), w.context.currentShop)));
+    admin::ShopSettingsPage settings(w.context);
+    MessageScript script;
+    settings.load();
+    auto *list = settings.findChild<ReportList *>(QStringLiteral("超级列表框13"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 1);
+    const QStringList shown = list->rowTexts(0);
+
+    ASSERT_TRUE(w.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(w.table("满额促销"), w.table("满额促销旧"))));
+    script.clear();
+    settings.loadPromotionList();
+    EXPECT_EQ(script.texts(),
+              QStringList{QStringLiteral("读取满额促销失败，请检查数据库连接后重试：数据库里缺少程序要用的表或列")});
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->rowTexts(0), shown);
 }
 
 // The accounts that could not be read are said once: the page does not read the shops after them.

@@ -93,7 +93,7 @@ protected:
     std::unique_ptr<CheckoutWindow> openWindow()
     {
         computeCartTotals(cart);
-        return std::make_unique<CheckoutWindow>(context, cart, CheckoutHooks{});
+        return std::make_unique<CheckoutWindow>(context, cart, CheckoutHooks{}, *salespersonNames(context));
     }
     static void paste(CheckoutWindow &window, const QString &card)
     {

@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<CheckoutWindow> openWindow(CheckoutHooks hooks = {})
     {
         computeCartTotals(cart);
-        return std::make_unique<CheckoutWindow>(context, cart, std::move(hooks));
+        return std::make_unique<CheckoutWindow>(context, cart, std::move(hooks), *salespersonNames(context));
     }
     void addMember(CheckoutState &state, const QString &storedValue, const QString &points = QStringLiteral("0"))
     {
@@ -729,6 +729,36 @@ TEST_F(CheckoutTest, StartCheckoutRefusesAnEmptyCartAndAMissingRight)
     EXPECT_EQ(released, 1);
     EXPECT_EQ(registered, 1);
     EXPECT_EQ(cart.count(), 1);
+}
+
+// The salesperson list decides what the cashier can choose: a failed read of it keeps the checkout
+// shut, says so, and leaves the cart and the stock as they were.
+TEST_F(CheckoutTest, AFailedReadOfTheSalespersonsKeepsTheCheckoutShut)
+{
+    exec(QStringLiteral("INSERT INTO 帐号管理 (帐号,姓名,所属店铺) VALUES ('zs','张三','A')"));
+    addLine(QStringLiteral("衬衫"), QStringLiteral("100"), QStringLiteral("0.8"));
+    exec(QStringLiteral("ALTER TABLE [帐号管理] RENAME TO [帐号管理旧]"));
+    EXPECT_FALSE(salespersonNames(context).has_value());
+
+    int released = 0;
+    CheckoutHooks hooks;
+    hooks.releaseMainKeys = [&] { ++released; };
+    EXPECT_FALSE(startCheckout(context, cart, hooks));
+    EXPECT_EQ(script.texts(),
+              QStringList{"读取导购员失败，请检查数据库连接后重试：数据库里缺少程序要用的表或列"});
+    EXPECT_TRUE(script.dialogs().isEmpty());
+    EXPECT_EQ(released, 0);
+    ASSERT_EQ(cart.count(), 1);
+    EXPECT_EQ(cart.line(0).金额, "80");
+    EXPECT_EQ(count(QStringLiteral("销售明细")), 0);
+
+    // A shop without accounts is no failure: the checkout opens with nothing to choose.
+    exec(QStringLiteral("ALTER TABLE [帐号管理旧] RENAME TO [帐号管理]"));
+    exec(QStringLiteral("DELETE FROM 帐号管理 WHERE 所属店铺 = 'A'"));
+    EXPECT_EQ(salespersonNames(context), QStringList());
+    script.clear();
+    EXPECT_TRUE(startCheckout(context, cart, hooks));
+    EXPECT_EQ(script.dialogs(), QStringList{"CheckoutWindow"});
 }
 
 // The cashier's keys and the drawer.

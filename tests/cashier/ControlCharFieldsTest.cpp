@@ -75,7 +75,7 @@ TEST_P(ControlCharsAtTheCounter, ARemarkWithANulIsSoldWithoutIt)
     EXPECT_EQ(cart.line(0).备注, QStringLiteral("abcd"));
 
     computeCartTotals(cart);
-    CheckoutWindow window(c.context, cart, CheckoutHooks{});
+    CheckoutWindow window(c.context, cart, CheckoutHooks{}, QStringList());
     ASSERT_TRUE(sell(window)) << script.texts().join(u'|').toStdString();
     EXPECT_EQ(soldLine().value(QStringLiteral("备注")), QStringLiteral("abcd"));
     EXPECT_EQ(c.rows(QStringLiteral("采购入库")).value(0).value(QStringLiteral("已售")), QStringLiteral("1"));
@@ -90,7 +90,7 @@ TEST_P(ControlCharsAtTheCounter, ACardWithANulFindsTheMemberAndTheSaleCountsForH
                                       {QStringLiteral("会员储值"), QStringLiteral("0")},
                                       {QStringLiteral("所属店铺"), kShop}});
     computeCartTotals(cart);
-    CheckoutWindow window(c.context, cart, CheckoutHooks{});
+    CheckoutWindow window(c.context, cart, CheckoutHooks{}, QStringList());
     pasteInto(window.field(F::会员卡号x), QStringLiteral("M0") + kNul + QStringLiteral("01"));
     EXPECT_EQ(window.field(F::会员卡号x)->text(), QStringLiteral("M001"));
     EXPECT_NE(window.state().member.id, 0) << script.texts().join(u'|').toStdString();

@@ -201,6 +201,29 @@ TEST_F(PayableOverrideTest, AnExpiredRowHidesTheButtonAndBlocksThePromotion)
     EXPECT_EQ(column(Col备注), QStringList{""});
 }
 
+// A failed read of the promotions is no shop without any: the cashier is told, at opening and at
+// the button, and the amount due stays as it was.
+TEST_F(PayableOverrideTest, AFailedReadOfThePromotionsIsSaidAsSuch)
+{
+    const QString failed = QStringLiteral("读取满额促销失败，请检查数据库连接后重试：数据库里缺少程序要用的表或列");
+    addLine(QStringLiteral("250"), QStringLiteral("1"));
+    auto shown = openWindow();
+    ASSERT_TRUE(shown->promotionButton()->isVisibleTo(shown.get()));
+    exec(QStringLiteral("ALTER TABLE [满额促销] RENAME TO [满额促销旧]"));
+    script.clear();
+    shown->promotionButton()->click();
+    EXPECT_EQ(script.texts(), QStringList{failed});
+    EXPECT_EQ(shown->state().text(F::应付款), "250");
+    EXPECT_EQ(column(Col备注), QStringList{""});
+    shown->closeCheckoutWindow();
+
+    script.clear();
+    auto window = openWindow();
+    EXPECT_EQ(script.texts(), QStringList{failed});
+    EXPECT_FALSE(window->promotionButton()->isVisibleTo(window.get()));
+    EXPECT_EQ(window->state().text(F::应付款), "250");
+}
+
 TEST_F(PayableOverrideTest, TypedAmountsMoveTheLinesFromTheirFreshPrices)
 {
     addLine(QStringLiteral("60"), QStringLiteral("1"));
