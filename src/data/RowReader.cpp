@@ -36,15 +36,8 @@ bool RowReader::open(const Sql &given)
     close();
     Sql cleaned;
     const Sql &sql = m_connection->admitted(given, cleaned);
-    m_layout.reset();
-    m_columnCount = 0;
-    m_failed = false;
-    m_lastError.clear();
-    if (!m_connection->noReaderOpen(sql.display())) {
-        m_failed = true;
-        m_lastError = m_connection->lastError();
+    if (!begin(sql))
         return false;
-    }
     if (runNative(sql))
         return !m_failed;
     Connection::Statement *statement = m_connection->run(sql);
@@ -67,6 +60,19 @@ bool RowReader::open(const Sql &given)
     return true;
 }
 
+bool RowReader::begin(const Sql &sql)
+{
+    m_layout.reset();
+    m_columnCount = 0;
+    m_failed = false;
+    m_lastError.clear();
+    if (m_connection->noReaderOpen(sql.display()))
+        return true;
+    m_failed = true;
+    m_lastError = m_connection->lastError();
+    return false;
+}
+
 void RowReader::holdConnection()
 {
     m_connection->m_reader = this;
@@ -85,16 +91,9 @@ bool RowReader::openNative(const Sql &given, bool *taken)
     close();
     Sql cleaned;
     const Sql &sql = m_connection->admitted(given, cleaned);
-    m_layout.reset();
-    m_columnCount = 0;
-    m_failed = false;
-    m_lastError.clear();
     *taken = true;
-    if (!m_connection->noReaderOpen(sql.display())) {
-        m_failed = true;
-        m_lastError = m_connection->lastError();
+    if (!begin(sql))
         return false;
-    }
     if (!runNative(sql)) {
         *taken = false;
         return false;

@@ -62,6 +62,8 @@ private:
     Connection *m_connection;
     // Runs sql through the native reader: true when it ran (or failed: m_failed), false when the
     // driver is to run it.
+    // Clears the last result; false (and failed) when another reader still holds the connection.
+    bool begin(const Sql &sql);
     bool runNative(const Sql &sql);
     // Records the native reader's failure of the statement (logged without its secrets, said as
     // the connection says it).
