@@ -426,6 +426,14 @@ shell::MainPages assembleMainPages(std::shared_ptr<printing::LabelPrinter> label
         if (m->purchase)
             m->purchase->fillPurchaseList(records);
     };
+    pages.listPurchases = [m](const data::Sql &sql) {
+        if (m->purchase)
+            m->purchase->listPurchases(sql);
+    };
+    pages.listStock = [m](const data::Sql &sql) {
+        if (m->stockView)
+            m->stockView->listRows(sql);
+    };
     pages.loadCategoryTree = onMounted(m, &Mounted::categories, [](stock::CategoryTreeWidget *t) { t->loadCategoryTree(); });
     pages.loadShopAccountList = [m] {
         if (m->accounts)
