@@ -32,7 +32,7 @@ protected:
         for (const Row &r : rows)
             exec(QStringLiteral("INSERT INTO ") + table
                      + QStringLiteral(" (名称, 数量, 已售, 所属店铺, 供货来源, 款号, 进货价, 吊牌价, 拼音检索, 零库存, 入库日期, 类别,"
-                                       开关, 上限, 下限) VALUES (?,?,?,?,'甲','K1',?,'20','',?,'2015-03-01','衬衫',?,?,'1')"),
+                                      " 开关, 上限, 下限) VALUES (?,?,?,?,'甲','K1',?,'20','',?,'2015-03-01','衬衫',?,?,'1')"),
                  {QString::fromUtf8(r.name), QString::fromUtf8(r.quantity), QString::fromUtf8(r.sold),
                   QStringLiteral("A"), QString::fromUtf8(r.cost), QString::fromUtf8(r.shown), QString::fromUtf8(r.alarm),
                   QString::fromUtf8(r.upper)});
