@@ -413,18 +413,18 @@ shell::MainPages assembleMainPages(std::shared_ptr<printing::LabelPrinter> label
     pages.createPage[6] = [m](shell::MainWindow &w) { return settingsPage(*m, w); };
 
     using stock::PurchasePage;
-    pages.fillStockList = [m](data::RecordSet &records) {
-        if (m->stockView)
-            m->stockView->fillStockList(records);
-    };
     pages.loadPurchaseSupplierCombo = onMounted(m, &Mounted::purchase, [](PurchasePage *p) { p->loadPurchaseSupplierCombo(); });
     pages.loadPurchaseCategoryCombo = onMounted(m, &Mounted::purchase, [](PurchasePage *p) { p->loadPurchaseCategoryCombo(); });
     pages.loadPurchaseColourCombos = onMounted(m, &Mounted::purchase, [](PurchasePage *p) { p->loadPurchaseColourCombos(); });
     pages.loadPurchaseSizeCombos = onMounted(m, &Mounted::purchase, [](PurchasePage *p) { p->loadPurchaseSizeCombos(); });
     pages.loadPurchaseUnitCombo = onMounted(m, &Mounted::purchase, [](PurchasePage *p) { p->loadPurchaseUnitCombo(); });
-    pages.fillPurchaseList = [m](data::RecordSet &records) {
+    pages.listPurchases = [m](const data::Sql &sql) {
         if (m->purchase)
-            m->purchase->fillPurchaseList(records);
+            m->purchase->listPurchases(sql);
+    };
+    pages.listStock = [m](const data::Sql &sql) {
+        if (m->stockView)
+            m->stockView->listRows(sql);
     };
     pages.loadCategoryTree = onMounted(m, &Mounted::categories, [](stock::CategoryTreeWidget *t) { t->loadCategoryTree(); });
     pages.loadShopAccountList = [m] {

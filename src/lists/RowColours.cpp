@@ -36,3 +36,18 @@ void showLinesWithTotalRow(ReportList *list, const QList<QStringList> &lines)
         setListRowColour(list, list->rowCount() - 1, 3, kRedRowText);
     list->setUpdatesEnabled(true);
 }
+
+void showPackedRows(ReportList *list, QList<QByteArray> rows, const QList<quint32> &colorrefs)
+{
+    // The old rows' colours go with the rows: no repaint of a list about to be emptied (on a shown
+    // list of 20,000 rows that alone costs more than reading them).
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QList<QColor> colours;
+    colours.reserve(colorrefs.size());
+    for (const quint32 colorref : colorrefs)
+        colours.append(colourFromColorref(colorref));
+    list->listModel()->appendPackedRows(std::move(rows), colours);
+    list->setUpdatesEnabled(true);
+    list->scrollToBottom();
+}

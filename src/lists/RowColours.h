@@ -28,3 +28,7 @@ int clearListRowColours(ReportList *list);
 // Replaces the rows of a report list by `lines` whose last line, when there is any, is its red
 // totals row; one redraw.
 void showLinesWithTotalRow(ReportList *list, const QList<QStringList> &lines);
+
+// Replaces the rows of a report list by packed rows (PackedRow) in their text colours
+// (0x00BBGGRR, one a row) with one insertion and one redraw, and shows the last row.
+void showPackedRows(ReportList *list, QList<QByteArray> rows, const QList<quint32> &colorrefs);

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace data {
 class RecordSet;
+class Sql;
 }
 
 namespace shell {
@@ -43,6 +44,10 @@ struct MainPages
     std::function<void()> loadPurchaseUnitCombo;
     std::function<void(data::RecordSet &)> fillPurchaseList;
     std::function<void(data::RecordSet &)> fillStockList;         // page 分类查看
+    // A page that reads its long list itself takes the page switch's statement instead of the record
+    // set: the rows go from the database into the list's own rows, read once.
+    std::function<void(const data::Sql &)> listPurchases;         // page 采购入库
+    std::function<void(const data::Sql &)> listStock;             // page 分类查看
     std::function<void()> loadCategoryTree;
     std::function<void(data::RecordSet &)> fillExpenseList;       // page 开支记录
     std::function<void()> loadShopAccountList;                    // page 系统设置

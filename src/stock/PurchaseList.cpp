@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 #include "data/RowReader.h"
 #include "data/SqlBuilder.h"
+#include "lists/PackedRow.h"
 #include "platform/MoneySum.h"
 #include "platform/NumberText.h"
 #include "stock/BarcodeOwner.h"
@@ -22,12 +23,16 @@ data::Sql shopIs(const QString &shop)
     return data::eq(QStringLiteral("所属店铺"), shop);
 }
 
+data::Sql selectOf(AppContext &context, const data::Sql &where, const QString &order)
+{
+    return data::buildSelectSql(context.connection().dialect(), kStockTable, where, true, order, true);
+}
+
 PurchaseRows list(AppContext &context, const data::Sql &where, const QString &order)
 {
     PurchaseRows result;
-    data::Connection &db = context.connection();
-    data::RowReader reader(db);
-    if (!reader.open(data::buildSelectSql(db.dialect(), kStockTable, where, true, order, true)))
+    data::RowReader reader(context.connection());
+    if (!reader.open(selectOf(context, where, order)))
         return result;
     result.rows = rowsOf(reader);
     result.ok = !reader.failed();
@@ -125,6 +130,12 @@ PurchaseRows listInStock(AppContext &context)
                 QStringLiteral("id ASC"));
 }
 
+data::Sql purchasesInStockSql(AppContext &context)
+{
+    return selectOf(context, inStockOfShop(context.connection().dialect(), context.currentShop),
+                    QStringLiteral("id ASC"));
+}
+
 PurchaseRows listBySupplier(AppContext &context, const QString &supplierText)
 {
     const data::Dialect &d = context.connection().dialect();
@@ -186,6 +197,19 @@ QList<PurchaseListLine> purchaseListLines(const QList<PurchaseRow> &rows, bool c
     return lines;
 }
 
+namespace {
+
+QStringList totalsCells(qint64 quantityTotal, const MoneySum &costTotal)
+{
+    QStringList totals(kPurchaseListColumns, QString());
+    totals[7] = QStringLiteral("合计:");
+    totals[8] = QString::number(quantityTotal);
+    totals[10] = costTotal.text();
+    return totals;
+}
+
+} // namespace
+
 QStringList purchaseTotalsCells(const QList<QStringList> &dataLines)
 {
     qint64 quantityTotal = 0;
@@ -195,11 +219,45 @@ QStringList purchaseTotalsCells(const QList<QStringList> &dataLines)
         quantityTotal += textToInteger(quantity);
         costTotal.addProduct(textToNumber(cells.value(10)), textToNumber(quantity));
     }
-    QStringList totals(kPurchaseListColumns, QString());
-    totals[7] = QStringLiteral("合计:");
-    totals[8] = QString::number(quantityTotal);
-    totals[10] = costTotal.text();
-    return totals;
+    return totalsCells(quantityTotal, costTotal);
+}
+
+PurchaseListRows readPurchaseListRows(data::RowReader &reader, bool canSeeCost)
+{
+    // Positions in rowColumns(), which are also the list's cells up to 开关.
+    enum { Quantity = 8, Cost = 10, Upper = 16, AlarmSwitch = 18 };
+    PurchaseListRows out;
+    QList<int> position = reader.positions(rowColumns());
+    if (!canSeeCost)
+        position[Cost] = -1; // an empty cell
+    static const QByteArray ownAlarm = QStringLiteral("真").toUtf8();
+    qint64 quantityTotal = 0;
+    MoneySum costTotal;
+    PackedRow row;
+    // A view of the reader's bytes lasts until its next bytes(): each is used before the next.
+    while (reader.next()) {
+        const bool alarmOfItsOwn = reader.bytes(position.at(AlarmSwitch)) == QByteArrayView(ownAlarm);
+        row.begin(kPurchaseListColumns);
+        for (int c = 0; c < kPurchaseListColumns; ++c)
+            row.add(c >= Upper && !alarmOfItsOwn ? QByteArrayView() : reader.bytes(position.at(c)));
+        out.rows.append(row.take());
+        const bool zero = reader.bytes(position.at(Quantity)) == QByteArrayView("0");
+        out.colours.append(zero ? kRed : kTeal);
+        if (canSeeCost) {
+            quantityTotal += textToInteger(reader.bytes(position.at(Quantity)));
+            const double cost = textToNumber(reader.bytes(position.at(Cost)));
+            costTotal.addProduct(cost, textToNumber(reader.bytes(position.at(Quantity))));
+        }
+    }
+    out.ok = !reader.failed();
+    if (!out.ok) {
+        out.rows.clear();
+        out.colours.clear();
+    } else if (canSeeCost && !out.rows.isEmpty()) {
+        out.rows.append(PackedRow::pack(totalsCells(quantityTotal, costTotal), kPurchaseListColumns));
+        out.colours.append(kRed);
+    }
+    return out;
 }
 
 void showLineInForm(const QStringList &cells, PurchaseForm &form)

@@ -12,6 +12,7 @@ class AppContext;
 namespace data {
 class RecordSet;
 class RowReader;
+class Sql;
 }
 
 namespace stock {
@@ -41,8 +42,10 @@ QList<PurchaseRow> rowsOf(data::RecordSet &records);
 // The rows a reader gives (the same SELECT), to its last.
 QList<PurchaseRow> rowsOf(data::RowReader &reader);
 
-// The shop's rows in stock, by id (刷新库存; also after a save, a modify and a delete).
+// The shop's rows in stock, by id (刷新库存; also after a save, a modify and a delete), and their
+// statement.
 PurchaseRows listInStock(AppContext &context);
+data::Sql purchasesInStockSql(AppContext &context);
 // The shop's rows in stock whose supplier contains the text, by supplier.
 PurchaseRows listBySupplier(AppContext &context, const QString &supplierText);
 // The shop's rows (any stock) whose style number contains the text, by id.
@@ -67,6 +70,17 @@ QList<PurchaseListLine> purchaseListLines(const QList<PurchaseRow> &rows, bool c
 // The 19 cells of the totals line for the data lines' cells: "合计:", the quantities' sum and the
 // sum of cost × quantity.
 QStringList purchaseTotalsCells(const QList<QStringList> &dataLines);
+
+// The lines of a reader opened on a SELECT of 采购入库 (any columns that include the list's), packed
+// as the list keeps them (PackedRow, the 19 cells of purchaseListLines) with their colours and the
+// totals line summed while reading, each cell packed from the reader's bytes without a text of
+// its own. ok is false when the reading failed (there are then no lines).
+struct PurchaseListRows {
+    QList<QByteArray> rows;
+    QList<quint32> colours;
+    bool ok = false;
+};
+PurchaseListRows readPurchaseListRows(data::RowReader &reader, bool canSeeCost);
 
 // The form texts a selected line puts into the purchase form (columns 1..12, the shown quantity
 // with them); the totals line puts its totals, as the list shows them.

@@ -6,6 +6,8 @@
 #include "context/Rights.h"
 #include "data/FailureText.h"
 #include "data/RecordSet.h"
+#include "data/RowReader.h"
+#include "lists/PackedRow.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
@@ -249,32 +251,46 @@ void PurchasePage::fillPurchaseList(data::RecordSet &records)
 
 void PurchasePage::fillPurchaseList(const QList<PurchaseRow> &rows)
 {
+    QList<QByteArray> packed;
+    QList<quint32> colours;
+    for (const PurchaseListLine &line : purchaseListLines(rows, rights::hasRight(m_context, QStringLiteral("查看进价")))) {
+        packed.append(PackedRow::pack(line.cells, kPurchaseListColumns));
+        colours.append(line.colour);
+    }
+    showPurchaseLines(std::move(packed), colours);
+}
+
+void PurchasePage::listPurchases(const data::Sql &sql)
+{
+    PurchaseListRows read;
+    QString error;
+    {
+        // The rows are read whole before anything is emptied: a failed read keeps the old list.
+        data::RowReader reader(m_context.connection());
+        if (reader.open(sql))
+            read = readPurchaseListRows(reader, rights::hasRight(m_context, QStringLiteral("查看进价")));
+        if (!read.ok)
+            error = reader.lastError().isEmpty() ? m_context.connection().lastError() : reader.lastError();
+    }
+    if (!read.ok)
+        return MessageSeam::message(this, QString(), data::readFailedText(kPurchaseListName, error));
+    showPurchaseLines(std::move(read.rows), read.colours);
+}
+
+void PurchasePage::showPurchaseLines(QList<QByteArray> rows, const QList<quint32> &colours)
+{
     // A refill ends the selection; a form that showed the selected line is emptied as when the
     // selection becomes empty (a purchase being typed, with no line selected, stays).
     const bool showedLine = m_list->selectedRow() >= 0;
     m_selectedId.clear();
-    clearListRowColours(m_list);
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
-    QList<QStringList> cells;
-    QList<QColor> colours;
-    for (const PurchaseListLine &line : purchaseListLines(rows, rights::hasRight(m_context, QStringLiteral("查看进价")))) {
-        cells.append(line.cells);
-        colours.append(colourFromColorref(line.colour));
-    }
-    m_list->addRows(cells, colours); // one insertion for the whole list
-    m_list->setUpdatesEnabled(true);
-    m_list->scrollToBottom();
+    showPackedRows(m_list, std::move(rows), colours); // one insertion for the whole list
     if (showedLine)
         showSelectedPurchase();
 }
 
 void PurchasePage::refreshPurchaseList()
 {
-    const PurchaseRows listed = listInStock(m_context);
-    if (!listed.ok)
-        return MessageSeam::message(this, QString(), data::readFailedText(kPurchaseListName, m_context.connection()));
-    fillPurchaseList(listed.rows);
+    listPurchases(purchasesInStockSql(m_context));
 }
 
 PurchaseForm PurchasePage::readForm() const

@@ -16,6 +16,7 @@ class ReportList;
 
 namespace data {
 class RecordSet;
+class Sql;
 }
 namespace printing {
 class LabelPrinter;
@@ -40,6 +41,9 @@ public:
     // Fills the list from a record set open on a SELECT of 采购入库 (the page switch's).
     void fillPurchaseList(data::RecordSet &records);
     void fillPurchaseList(const QList<PurchaseRow> &rows);
+    // Fills the list from a SELECT of 采购入库 read row by row (the page switch's statement, 刷新库存);
+    // a failed read is said and the list keeps what it showed.
+    void listPurchases(const data::Sql &sql);
     // The shop's rows in stock (按钮28 "刷新库存").
     void refreshPurchaseList();
 
@@ -75,6 +79,8 @@ private:
     void offerToAddCategory();
     void offerToAddSupplier();
     void showPurchaseListMenu(int row, const QPoint &globalPos);
+    // Shows packed lines in the list (one insertion) and ends the selection.
+    void showPurchaseLines(QList<QByteArray> rows, const QList<quint32> &colours);
 
     AppContext &m_context;
     printing::LabelPrinter &m_labels;

@@ -7,6 +7,7 @@
 #include "data/RowReader.h"
 #include "data/SqlBuilder.h"
 #include "lists/ListSort.h"
+#include "lists/PackedRow.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
@@ -101,6 +102,14 @@ public:
         m_left += textToInteger(quantity);
         m_cost.addProduct(textToNumber(cells.at(kCostCell)), textToNumber(quantity));
     }
+    // The same sums from the reader's current row, from its cells' bytes.
+    void add(data::RowReader &reader, int soldAt, int leftAt, int costAt)
+    {
+        m_sold += textToNumber(reader.bytes(soldAt));
+        m_left += textToInteger(reader.bytes(leftAt));
+        const double cost = textToNumber(reader.bytes(costAt));
+        m_cost.addProduct(cost, textToNumber(reader.bytes(leftAt)));
+    }
     QStringList cells() const
     {
         QStringList cells(kColumns, QString());
@@ -161,6 +170,35 @@ QList<StockViewLine> stockViewLines(data::RowReader &reader, bool canSeeCost)
     if (reader.failed())
         lines.clear(); // a list cut short would show wrong totals: none, as when the query fails
     return lines;
+}
+
+StockViewRows readStockViewRows(data::RowReader &reader, bool canSeeCost)
+{
+    StockViewRows out;
+    QList<int> position = reader.positions(stockViewColumns());
+    if (!canSeeCost)
+        position[kCostCell] = -1; // an empty cell
+    StockTotals sums;
+    PackedRow row;
+    // A view of the reader's bytes lasts until its next bytes(): each is used before the next.
+    while (reader.next()) {
+        row.begin(kColumns);
+        for (int c = 0; c < kColumns; ++c)
+            row.add(reader.bytes(position.at(c)));
+        out.rows.append(row.take());
+        out.colours.append(reader.bytes(position.at(kLeftCell)) == QByteArrayView("0") ? kRedText : kTealText);
+        if (canSeeCost)
+            sums.add(reader, position.at(kSoldCell), position.at(kLeftCell), position.at(kCostCell));
+    }
+    out.ok = !reader.failed();
+    if (!out.ok) {
+        out.rows.clear(); // a list cut short would show wrong totals: none, as when the query fails
+        out.colours.clear();
+    } else if (canSeeCost && !out.rows.isEmpty()) {
+        out.rows.append(PackedRow::pack(sums.cells(), kColumns));
+        out.colours.append(kRedText);
+    }
+    return out;
 }
 
 data::Sql visibleStockSql(AppContext &context, const QString &order)
@@ -282,55 +320,53 @@ void StockViewPage::fillStockList(data::RecordSet &records)
 
 void StockViewPage::showLines(const QList<StockViewLine> &lines)
 {
-    clearListRowColours(m_list);
-    m_list->setUpdatesEnabled(false);
-    m_list->clear();
-    QList<QStringList> rows;
-    QList<QColor> colours;
+    QList<QByteArray> rows;
+    QList<quint32> colours;
     rows.reserve(lines.size());
     colours.reserve(lines.size());
     for (const StockViewLine &line : lines) {
-        rows.append(line.cells);
-        colours.append(colourFromColorref(line.colour));
+        rows.append(PackedRow::pack(line.cells, kColumns));
+        colours.append(line.colour);
     }
-    m_list->addRows(rows, colours);
-    m_list->setUpdatesEnabled(true);
-    m_list->scrollToBottom();
+    showPackedRows(m_list, std::move(rows), colours);
 }
 
-void StockViewPage::list(const data::Sql &sql)
+void StockViewPage::listRows(const data::Sql &sql)
 {
-    data::RowReader reader(m_context.connection());
-    const bool opened = !sql.isEmpty() && reader.open(sql);
-    QList<StockViewLine> lines;
-    if (opened)
-        lines = stockViewLines(reader, rights::hasRight(m_context, QStringLiteral("查看进价")));
-    if (!opened || reader.failed()) { // the list keeps what it showed
-        const QString error = reader.lastError().isEmpty() ? m_context.connection().lastError() : reader.lastError();
+    StockViewRows read;
+    QString error;
+    {
+        data::RowReader reader(m_context.connection());
+        if (!sql.isEmpty() && reader.open(sql))
+            read = readStockViewRows(reader, rights::hasRight(m_context, QStringLiteral("查看进价")));
+        if (!read.ok)
+            error = reader.lastError().isEmpty() ? m_context.connection().lastError() : reader.lastError();
+    }
+    if (!read.ok) { // the list keeps what it showed
         MessageSeam::message(this, QString(), data::readFailedText(kStockListName, error));
         return;
     }
-    showLines(lines);
+    showPackedRows(m_list, std::move(read.rows), read.colours);
 }
 
 void StockViewPage::refreshStockList()
 {
-    list(visibleStockSql(m_context));
+    listRows(visibleStockSql(m_context));
 }
 
 void StockViewPage::listHiddenZeroStock()
 {
-    list(hiddenStockSql(m_context));
+    listRows(hiddenStockSql(m_context));
 }
 
 void StockViewPage::listStockOfDate()
 {
-    list(stockOfDateSql(m_context, m_date->date()));
+    listRows(stockOfDateSql(m_context, m_date->date()));
 }
 
 void StockViewPage::listStockOfCategory(const QString &category)
 {
-    list(stockOfCategorySql(m_context, category));
+    listRows(stockOfCategorySql(m_context, category));
 }
 
 ZeroStockSwitch setZeroStockVisibility(AppContext &context, qint64 rowId, bool hidden)
@@ -406,7 +442,7 @@ void StockViewPage::setZeroStockHidden(bool hidden)
     }
     if (done == ZeroStockSwitch::StillInStock)
         MessageSeam::message(this, QString(), kStillInStock);
-    list(visibleStockSql(m_context, hidden ? QStringLiteral("款号 ASC") : QStringLiteral("入库日期 ASC")));
+    listRows(visibleStockSql(m_context, hidden ? QStringLiteral("款号 ASC") : QStringLiteral("入库日期 ASC")));
 }
 
 void StockViewPage::hideZeroStockRow()

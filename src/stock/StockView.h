@@ -30,6 +30,15 @@ struct StockViewLine {
 QList<StockViewLine> stockViewLines(data::RecordSet &records, bool canSeeCost);
 // The same read row by row from a reader just opened on 采购入库; no lines when reading failed.
 QList<StockViewLine> stockViewLines(data::RowReader &reader, bool canSeeCost);
+// The same lines packed as the list keeps them (PackedRow, the 13 cells) with their colours, each
+// cell packed from the reader's bytes and the totals line summed while reading; ok is false (and
+// there are no lines) when reading failed.
+struct StockViewRows {
+    QList<QByteArray> rows;
+    QList<quint32> colours;
+    bool ok = false;
+};
+StockViewRows readStockViewRows(data::RowReader &reader, bool canSeeCost);
 
 // The queries of the view, each on the shop's rows.
 data::Sql visibleStockSql(AppContext &context, const QString &order = QStringLiteral("入库日期 ASC"));
@@ -56,6 +65,9 @@ public:
     explicit StockViewPage(AppContext &context, QWidget *parent = nullptr);
 
     void fillStockList(data::RecordSet &records);
+    // The rows of a SELECT of 采购入库 read row by row into the list (the page switch's statement and
+    // every list of the page); a failed read is said and the list keeps what it showed.
+    void listRows(const data::Sql &sql);
     void refreshStockList();     // 按钮19 刷新
     void listHiddenZeroStock();  // 显示所有零库
     void listStockOfDate();      // 起始日期1 changed
@@ -85,7 +97,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void list(const data::Sql &sql);
     void showLines(const QList<StockViewLine> &lines);
     void showTotals();
     void setZeroStockHidden(bool hidden);
