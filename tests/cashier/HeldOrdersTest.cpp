@@ -432,6 +432,31 @@ TEST_F(HeldOrdersTest, SellingAnOrderLeavesAnotherShopsOrderOfTheSameNumber)
     EXPECT_EQ(counter.count(QStringLiteral("提交挂单")), 1);
 }
 
+// Whether n sessions of the test database wait for a lock (polled a bounded number of times).
+bool sessionsWaitingOnLocks(Counter &counter, int n)
+{
+    data::RecordSet rs(counter.conn());
+    for (long poll = 0; poll < 200000; ++poll)
+        if (rs.open(data::Sql(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND wait_event_type = 'Lock'")))
+            && rs.integer(QStringLiteral("n")) >= n)
+            return true;
+    return false;
+}
+
+// Another till of the shop, on a connection of its own, with held order 1 restored into its cart.
+bool tillWithOrderOneRestored(Counter &counter, AppContext &context, Cart &cart)
+{
+    if (!counter.db.openAnother(context.connection()))
+        return false;
+    context.currentShop = kShop;
+    context.currentUserName = QStringLiteral("站");
+    context.runMode = AppContext::NetworkMode;
+    cart.replaceAll(heldOrderLines(context, QStringLiteral("1")).lines);
+    cart.heldOrder = QStringLiteral("1");
+    return true;
+}
+
 // Two tills of one shop restore the same order holding the last unit. The first sale deletes the
 // order inside its own transaction; the second waits for it, then finds the order gone: it is
 // refused, writes nothing and keeps its cart. The unit is sold once.
@@ -446,15 +471,7 @@ TEST(HeldOrdersOnTheServer, AnOrderRestoredAtTwoTillsIsSoldOnce)
     Cart held;
     held.replaceAll({cartLine(stock, "1", "80")});
     ASSERT_EQ(holdOrder(counter.context, held).number, QStringLiteral("1"));
-    const auto waiting = [&counter](int n) {
-        data::RecordSet rs(counter.conn());
-        for (long poll = 0; poll < 200000; ++poll)
-            if (rs.open(data::Sql(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
-                                                 "WHERE datname = current_database() AND wait_event_type = 'Lock'")))
-                && rs.integer(QStringLiteral("n")) >= n)
-                return true;
-        return false;
-    };
+    const auto waiting = [&counter](int n) { return sessionsWaitingOnLocks(counter, n); };
 
     // The first sale cannot write its lines while a third connection holds the sales table: it
     // waits there with the order deleted and the unit taken, its transaction open.
@@ -468,15 +485,9 @@ TEST(HeldOrdersOnTheServer, AnOrderRestoredAtTwoTillsIsSoldOnce)
     int keptLines[2] = {-1, -1};
     const auto till = [&](int k) {
         AppContext context;
-        if (!counter.db.openAnother(context.connection()))
-            return;
-        context.currentShop = kShop;
-        context.currentUserName = QStringLiteral("站");
-        context.runMode = AppContext::NetworkMode;
         Cart cart;
-        const HeldOrderLines lines = heldOrderLines(context, QStringLiteral("1"));
-        cart.replaceAll(lines.lines);
-        cart.heldOrder = QStringLiteral("1");
+        if (!tillWithOrderOneRestored(counter, context, cart))
+            return;
         SaleRequest request;
         request.payable = request.received = QStringLiteral("80");
         results[k] = confirmCheckout(context, cart, request, SaleHooks{});
@@ -516,24 +527,9 @@ TEST(HeldOrdersOnTheServer, AHoldWaitingForASaleOfItsOrderHoldsANewOne)
     Cart held;
     held.replaceAll({cartLine(stock, "1", "80")});
     ASSERT_EQ(holdOrder(counter.context, held).number, QStringLiteral("1"));
-    const auto waiting = [&counter](int n) {
-        data::RecordSet rs(counter.conn());
-        for (long poll = 0; poll < 200000; ++poll)
-            if (rs.open(data::Sql(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity "
-                                                 "WHERE datname = current_database() AND wait_event_type = 'Lock'")))
-                && rs.integer(QStringLiteral("n")) >= n)
-                return true;
-        return false;
-    };
+    const auto waiting = [&counter](int n) { return sessionsWaitingOnLocks(counter, n); };
     const auto till = [&counter](AppContext &context, Cart &cart) {
-        if (!counter.db.openAnother(context.connection()))
-            return false;
-        context.currentShop = kShop;
-        context.currentUserName = QStringLiteral("站");
-        context.runMode = AppContext::NetworkMode;
-        cart.replaceAll(heldOrderLines(context, QStringLiteral("1")).lines);
-        cart.heldOrder = QStringLiteral("1");
-        return cart.count() == 1;
+        return tillWithOrderOneRestored(counter, context, cart) && cart.count() == 1;
     };
 
     // The sale has taken the order and waits to write its lines while a third connection holds
