@@ -1,6 +1,7 @@
 #include "admin/PromotionAdmin.h"
 
 #include "context/AppContext.h"
+#include "context/Today.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "platform/NumberText.h"
@@ -72,12 +73,7 @@ QString promotionDateText(const QDate &date)
 
 QDate promotionDate(const QString &text)
 {
-    const QStringList parts = text.split(u'-');
-    if (parts.size() != 3)
-        return {};
-    bool okYear = false, okMonth = false, okDay = false;
-    const QDate date(parts[0].toInt(&okYear), parts[1].toInt(&okMonth), parts[2].toInt(&okDay));
-    return okYear && okMonth && okDay ? date : QDate();
+    return dateOfStoredText(text);
 }
 
 AdminResult addPromotion(AppContext &context, const QString &threshold, const QString &reduction,

@@ -73,22 +73,11 @@ int ReportListModel::insertRow(int row, const QStringList &cells)
 
 int ReportListModel::appendRows(const QList<QStringList> &rows, const QList<QColor> &colours)
 {
-    const int first = int(m_rows.size());
-    if (rows.isEmpty())
-        return first;
-    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_rows.reserve(first + rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        Row r;
-        r.cells = PackedRow::pack(rows.at(i), int(m_titles.size()));
-        if (i < colours.size() && colours.at(i).isValid()) {
-            r.colour = colours.at(i).rgb();
-            r.coloured = true;
-        }
-        m_rows.append(std::move(r));
-    }
-    endInsertRows();
-    return first;
+    QList<QByteArray> packed;
+    packed.reserve(rows.size());
+    for (const QStringList &cells : rows)
+        packed.append(PackedRow::pack(cells, int(m_titles.size())));
+    return appendPackedRows(std::move(packed), colours);
 }
 
 int ReportListModel::appendPackedRows(QList<QByteArray> rows, const QList<QColor> &colours)

@@ -1,7 +1,7 @@
-// A special price is never rounded, so in a shop that rounds its sales to whole money the amount due
-// can hold cents. The checkout's money fields then take as many decimals as the amount due has, so
-// that a bank card or stored value alone can pay it exactly; a sale of whole money still takes
-// whole numbers only, and a field follows the amount due as it changes inside the checkout.
+// The checkout's money fields take as many decimals as the amount due has (at most two), or the
+// shop's own when it has more: an item at its special price keeps its cents in a shop that rounds
+// its sales to whole money, and a bank card or stored value alone then pays it exactly. A sale of
+// whole money takes whole numbers only, and the fields follow the amount due as it changes.
 #include "CheckoutFixture.h"
 
 #include "cashier/LinePrice.h"
@@ -13,7 +13,7 @@ using F = CheckoutField;
 
 namespace {
 
-class SpecialPriceToTheCentTest : public checkouttest::CheckoutFixture {
+class CheckoutFieldDecimals : public checkouttest::CheckoutFixture {
 protected:
     // Types each key as the cashier does, over the field's whole text.
     static void typeKeys(QLineEdit *field, const QString &text)
@@ -34,7 +34,7 @@ protected:
 // 279.7 in a whole-money shop, paid wholly by card, wholly by stored value and split over stored
 // value, card and cash, every amount typed key by key: no key is refused and the sale is stored
 // to the cent.
-TEST_F(SpecialPriceToTheCentTest, ASpecialPriceIsPaidExactlyByEveryKind)
+TEST_F(CheckoutFieldDecimals, ASpecialPriceIsPaidExactlyByEveryKind)
 {
     const struct {
         const char *name;
@@ -87,7 +87,7 @@ TEST_F(SpecialPriceToTheCentTest, ASpecialPriceIsPaidExactlyByEveryKind)
 }
 
 // A sale of whole money in the same shop takes whole numbers only, in every money field.
-TEST_F(SpecialPriceToTheCentTest, AWholeMoneySaleTakesWholeNumbersOnly)
+TEST_F(CheckoutFieldDecimals, AWholeMoneySaleTakesWholeNumbersOnly)
 {
     addMember(QStringLiteral("V1"), QStringLiteral("普通"), QStringLiteral("0"), QStringLiteral("500"));
     addLine(QStringLiteral("280"), QStringLiteral("1"));
@@ -113,7 +113,7 @@ TEST_F(SpecialPriceToTheCentTest, AWholeMoneySaleTakesWholeNumbersOnly)
 // The amount due changes inside the checkout (typed over with 自由优惠): the fields take the
 // decimals of the amount due as it is now. An amount taken in before keeps its text and can be
 // edited; nothing typed is rewritten.
-TEST_F(SpecialPriceToTheCentTest, TheFieldsFollowTheAmountDueAsItChanges)
+TEST_F(CheckoutFieldDecimals, TheFieldsFollowTheAmountDueAsItChanges)
 {
     context.discountScheme.自由优惠 = AppContext::FlagOn;
     addLine(QStringLiteral("279.7"), QStringLiteral("0.8"), QStringLiteral("1"), kSpecialPriceMark);
