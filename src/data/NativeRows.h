@@ -31,6 +31,10 @@ public:
     // The current row's cell at a valid position as the UTF-8 bytes of text(position), valid until
     // the next call of next(); false when the cell has no such bytes to give (text() then makes it).
     virtual bool bytes(int position, QByteArrayView *out) = 0;
+    // The same bytes without making sure they are UTF-8, for a filler that checks a whole row at
+    // once; only SQLite, which keeps whatever bytes it was given, has a check to leave out.
+    virtual bool uncheckedBytes(int position, QByteArrayView *out) { return bytes(position, out); }
+    virtual bool mayGiveNonUtf8() const { return false; }
     virtual QString error() const = 0;
     // Ends the statement; rows not read are dropped, and the connection is free for the next one.
     virtual void close() = 0;

@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/NativeRows.h"
 #include "data/RecordSet.h"
+#include "data/Utf8Check.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -181,13 +182,30 @@ QList<int> RowReader::positions(const QStringList &columns) const
 
 QByteArrayView RowReader::bytes(int position)
 {
+    return cellBytes(position, true);
+}
+
+QByteArrayView RowReader::uncheckedBytes(int position)
+{
+    return cellBytes(position, false);
+}
+
+QByteArrayView RowReader::cellBytes(int position, bool checked)
+{
     if (!m_onRow || position < 0 || position >= m_columnCount)
         return {};
     QByteArrayView out;
-    if (m_reading && m_native->bytes(position, &out))
+    if (m_reading && (checked ? m_native->bytes(position, &out) : m_native->uncheckedBytes(position, &out)))
         return out;
     m_converted = text(position).toUtf8();
     return m_converted;
+}
+
+bool RowReader::isUtf8(QByteArrayView bytes) const
+{
+    if (!m_reading || !m_native->mayGiveNonUtf8())
+        return true;
+    return data::isUtf8(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 }
 
 QString RowReader::text(int position) const

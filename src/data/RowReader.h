@@ -57,6 +57,12 @@ public:
     // The same text as UTF-8 bytes, valid until the next call of next() or bytes(): a long list
     // packs its cells from them without making a text of each.
     QByteArrayView bytes(int position);
+    // bytes() left unchecked for UTF-8 where the database may hold other bytes (SQLite): a filler
+    // packing a whole row checks the row at once with isUtf8() and takes bytes() cell by cell for
+    // a row that fails.
+    QByteArrayView uncheckedBytes(int position);
+    // Whether bytes taken with uncheckedBytes() (any number of them, one after another) are UTF-8.
+    bool isUtf8(QByteArrayView bytes) const;
 
 private:
     Connection *m_connection;
@@ -72,6 +78,7 @@ private:
     void holdConnection();
     // The connection ends the reader before its last row (see Connection::endReader).
     void abandon(const QString &reason);
+    QByteArrayView cellBytes(int position, bool checked);
     friend class Connection;
 
     QSqlQuery *m_query = nullptr; // the connection's statement while rows are being read

@@ -124,7 +124,15 @@ QString SqliteRows::text(int position)
 
 bool SqliteRows::bytes(int position, QByteArrayView *out)
 {
-    switch (sqlite3_column_type(m_statement, position)) {
+    return uncheckedBytes(position, out) && isUtf8(reinterpret_cast<const unsigned char *>(out->data()), out->size());
+}
+
+bool SqliteRows::uncheckedBytes(int position, QByteArrayView *out)
+{
+    // The cell is looked up once for its type, text and length: the statement is this reader's
+    // alone, on one thread.
+    sqlite3_value *cell = sqlite3_column_value(m_statement, position);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_NULL:
         *out = QByteArrayView();
         return true;
@@ -132,11 +140,10 @@ bool SqliteRows::bytes(int position, QByteArrayView *out)
     case SQLITE_BLOB:
         return false;
     default: {
-        const unsigned char *bytes = sqlite3_column_text(m_statement, position);
-        const int size = sqlite3_column_bytes(m_statement, position);
-        if (!bytes || !isUtf8(bytes, size))
+        const unsigned char *bytes = sqlite3_value_text(cell);
+        if (!bytes)
             return false;
-        *out = QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        *out = QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(sqlite3_value_bytes(cell)));
         return true;
     }
     }

@@ -20,6 +20,8 @@ public:
     bool next() override;
     QString text(int position) override;
     bool bytes(int position, QByteArrayView *out) override;
+    bool uncheckedBytes(int position, QByteArrayView *out) override;
+    bool mayGiveNonUtf8() const override { return true; }
     QString error() const override { return m_error; }
     void close() override;
 

@@ -1,6 +1,7 @@
 #include "lists/ReportListModel.h"
 
 #include "lists/PackedRow.h"
+#include "lists/RowArena.h"
 
 #include <QBrush>
 
@@ -23,15 +24,14 @@ QVariant ReportListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Row &r = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
-        return PackedRow::text(r.cells, index.column());
+        return PackedRow::text(m_rows[index.row()], index.column());
     case Qt::ForegroundRole:
-        if (r.coloured)
-            return QBrush(QColor::fromRgb(r.colour));
+        if (const QRgb colour = index.row() < m_colours.size() ? m_colours[index.row()] : 0)
+            return QBrush(QColor::fromRgb(colour));
         return {};
     default:
         return {};
@@ -64,9 +64,9 @@ int ReportListModel::insertRow(int row, const QStringList &cells)
     if (row < 0 || row > m_rows.size())
         row = int(m_rows.size());
     beginInsertRows(QModelIndex(), row, row);
-    Row r;
-    r.cells = PackedRow::pack(cells, int(m_titles.size()));
-    m_rows.insert(row, std::move(r));
+    m_rows.insert(row, PackedRow::pack(cells, int(m_titles.size())));
+    if (!m_colours.isEmpty())
+        m_colours.insert(row, 0);
     endInsertRows();
     return row;
 }
@@ -80,23 +80,27 @@ int ReportListModel::appendRows(const QList<QStringList> &rows, const QList<QCol
     return appendPackedRows(std::move(packed), colours);
 }
 
-int ReportListModel::appendPackedRows(QList<QByteArray> rows, const QList<QColor> &colours)
+int ReportListModel::appendPackedRows(QList<QByteArray> rows, const QList<QColor> &colours,
+                                      std::shared_ptr<const RowArena> arena)
 {
     const int first = int(m_rows.size());
     if (rows.isEmpty())
         return first;
+    if (arena)
+        m_arenas.push_back(std::move(arena));
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_rows.reserve(first + rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        Row r;
-        r.cells = std::move(rows[i]);
-        if (i < colours.size() && colours.at(i).isValid()) {
-            r.colour = colours.at(i).rgb();
-            r.coloured = true;
-        }
-        m_rows.append(std::move(r));
+    if (m_rows.isEmpty())
+        m_rows = std::move(rows); // a long list is taken as it was read
+    else
+        m_rows.append(std::move(rows));
+    bool coloured = false;
+    for (const QColor &colour : colours)
+        coloured = coloured || colour.isValid();
+    if (coloured || !m_colours.isEmpty()) {
+        m_colours.resize(m_rows.size(), 0);
+        for (qsizetype i = 0; i < colours.size() && first + i < m_rows.size(); ++i)
+            m_colours[first + i] = colours.at(i).isValid() ? colours.at(i).rgb() : 0;
     }
-    rows.clear();
     endInsertRows();
     return first;
 }
@@ -107,6 +111,8 @@ bool ReportListModel::removeRow(int row)
         return false;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
+    if (!m_colours.isEmpty())
+        m_colours.removeAt(row);
     endRemoveRows();
     return true;
 }
@@ -117,6 +123,8 @@ void ReportListModel::clearRows()
         return;
     beginResetModel();
     m_rows.clear();
+    m_colours.clear();
+    m_arenas.clear(); // after the rows that point into them
     endResetModel();
 }
 
@@ -124,21 +132,21 @@ QString ReportListModel::cellText(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_titles.size())
         return {};
-    return PackedRow::text(m_rows[row].cells, column);
+    return PackedRow::text(m_rows[row], column);
 }
 
 QByteArrayView ReportListModel::cellBytes(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_titles.size())
         return {};
-    return PackedRow::cell(m_rows[row].cells, column);
+    return PackedRow::cell(m_rows[row], column);
 }
 
 bool ReportListModel::setCellText(int row, int column, const QString &text)
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_titles.size())
         return false;
-    QByteArray &cells = m_rows[row].cells;
+    QByteArray &cells = m_rows[row];
     cells = PackedRow::withCell(cells, column, text, int(m_titles.size()));
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
@@ -154,13 +162,18 @@ QStringList ReportListModel::rowTexts(int row) const
     return out;
 }
 
+void ReportListModel::colourRow(int row, QRgb colour)
+{
+    if (m_colours.isEmpty())
+        m_colours.resize(m_rows.size(), 0);
+    m_colours[row] = colour;
+}
+
 bool ReportListModel::setRowColour(int row, const QColor &colour)
 {
     if (row < 0 || row >= m_rows.size())
         return false;
-    Row &r = m_rows[row];
-    r.colour = colour.rgb();
-    r.coloured = true;
+    colourRow(row, colour.rgb());
     if (!m_titles.isEmpty())
         Q_EMIT dataChanged(index(row, 0), index(row, int(m_titles.size()) - 1), {Qt::ForegroundRole});
     return true;
@@ -169,10 +182,9 @@ bool ReportListModel::setRowColour(int row, const QColor &colour)
 bool ReportListModel::clearRowColours()
 {
     bool had = false;
-    for (Row &r : m_rows) {
-        had = had || r.coloured;
-        r.coloured = false;
-    }
+    for (const QRgb colour : m_colours)
+        had = had || colour != 0;
+    m_colours.clear();
     if (had && !m_titles.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_titles.size()) - 1),
                            {Qt::ForegroundRole});
@@ -181,9 +193,9 @@ bool ReportListModel::clearRowColours()
 
 QColor ReportListModel::rowColour(int row) const
 {
-    if (row < 0 || row >= m_rows.size() || !m_rows[row].coloured)
+    if (row < 0 || row >= m_colours.size() || m_colours[row] == 0)
         return {};
-    return QColor::fromRgb(m_rows[row].colour);
+    return QColor::fromRgb(m_colours[row]);
 }
 
 void ReportListModel::reorder(const QVector<int> &order)
@@ -198,10 +210,16 @@ void ReportListModel::reorder(const QVector<int> &order)
     for (int i = 0; i < n; ++i)
         newPosition[order[i]] = i;
 
-    QVector<Row> rows(n);
+    QList<QByteArray> rows(n);
     for (int i = 0; i < n; ++i)
         rows[i] = std::move(m_rows[order[i]]);
     m_rows = std::move(rows);
+    if (!m_colours.isEmpty()) {
+        QVector<QRgb> colours(n);
+        for (int i = 0; i < n; ++i)
+            colours[i] = m_colours[order[i]];
+        m_colours = std::move(colours);
+    }
 
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -10,6 +10,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
+class RowArena;
+
 class ReportListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,8 +38,10 @@ public:
     // text colour when that colour is valid, none when it is invalid or missing. Returns the index
     // of the first new row.
     int appendRows(const QList<QStringList> &rows, const QList<QColor> &colours = {});
-    // The same for rows packed by their filler (PackedRow), taken without a copy.
-    int appendPackedRows(QList<QByteArray> rows, const QList<QColor> &colours = {});
+    // The same for rows packed by their filler (PackedRow), taken without a copy; rows stored in
+    // an arena come with it, and the list keeps it until it is emptied.
+    int appendPackedRows(QList<QByteArray> rows, const QList<QColor> &colours = {},
+                         std::shared_ptr<const RowArena> arena = {});
     bool removeRow(int row);
     // Removes every row (the columns stay).
     void clearRows();
@@ -60,11 +67,11 @@ public:
     void reorder(const QVector<int> &order);
 
 private:
-    struct Row {
-        QByteArray cells; // packed
-        QRgb colour = 0;
-        bool coloured = false;
-    };
+    void colourRow(int row, QRgb colour);
+
     QStringList m_titles;
-    QVector<Row> m_rows;
+    QList<QByteArray> m_rows; // packed
+    // Each row's text colour, 0 for none (a colour kept is opaque); empty while no row has one.
+    QVector<QRgb> m_colours;
+    std::vector<std::shared_ptr<const RowArena>> m_arenas;
 };

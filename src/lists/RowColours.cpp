@@ -37,7 +37,8 @@ void showLinesWithTotalRow(ReportList *list, const QList<QStringList> &lines)
     list->setUpdatesEnabled(true);
 }
 
-void showPackedRows(ReportList *list, QList<QByteArray> rows, const QList<quint32> &colorrefs)
+void showPackedRows(ReportList *list, QList<QByteArray> rows, const QList<quint32> &colorrefs,
+                    std::shared_ptr<const RowArena> arena)
 {
     // The old rows' colours go with the rows: no repaint of a list about to be emptied (on a shown
     // list of 20,000 rows that alone costs more than reading them).
@@ -47,7 +48,7 @@ void showPackedRows(ReportList *list, QList<QByteArray> rows, const QList<quint3
     colours.reserve(colorrefs.size());
     for (const quint32 colorref : colorrefs)
         colours.append(colourFromColorref(colorref));
-    list->listModel()->appendPackedRows(std::move(rows), colours);
+    list->listModel()->appendPackedRows(std::move(rows), colours, std::move(arena));
     list->setUpdatesEnabled(true);
     list->scrollToBottom();
 }

@@ -9,6 +9,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
+class RowArena;
+
 class ReportList;
 
 // The red of sold-out, totals and damaged rows.
@@ -31,4 +35,5 @@ void showLinesWithTotalRow(ReportList *list, const QList<QStringList> &lines);
 
 // Replaces the rows of a report list by packed rows (PackedRow) in their text colours
 // (0x00BBGGRR, one a row) with one insertion and one redraw, and shows the last row.
-void showPackedRows(ReportList *list, QList<QByteArray> rows, const QList<quint32> &colorrefs);
+void showPackedRows(ReportList *list, QList<QByteArray> rows, const QList<quint32> &colorrefs,
+                    std::shared_ptr<const RowArena> arena = {});

@@ -187,20 +187,20 @@ SalesDetailRows readSalesDetailRows(data::RowReader &reader, bool canSeeCost)
     QList<int> position = reader.positions(names);
     if (!canSeeCost)
         position[kCostColumn] = -1; // an empty cell
-    const QList<int> figures = reader.positions({QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("进货价")});
+    // The figures the totals sum are cells of the row itself.
+    const int quantityCell = int(names.indexOf(QStringLiteral("数量")));
+    const int amountCell = int(names.indexOf(QStringLiteral("金额")));
     PackedRow row;
+    out.arena = std::make_shared<RowArena>();
     while (reader.next()) {
-        row.begin(kSalesDetailColumnCount);
-        for (int c = 0; c < kSalesDetailColumnCount; ++c)
-            row.add(reader.bytes(position.at(c)));
-        out.rows.append(row.take());
+        row.fill(reader, position);
         // The totals as addToTotals sums them, from the cells' bytes.
-        out.totals.quantity += textToInteger(reader.bytes(figures.at(0)));
-        out.totals.amount.add(textToNumber(reader.bytes(figures.at(1))));
-        if (canSeeCost) {
-            const double price = textToNumber(reader.bytes(figures.at(2)));
-            out.totals.cost.addProduct(price, textToNumber(reader.bytes(figures.at(0))));
-        }
+        const QByteArrayView quantity = row.added(quantityCell);
+        out.totals.quantity += textToInteger(quantity);
+        out.totals.amount.add(textToNumber(row.added(amountCell)));
+        if (canSeeCost)
+            out.totals.cost.addProduct(textToNumber(row.added(kCostColumn)), textToNumber(quantity));
+        out.rows.append(row.take(*out.arena));
     }
     out.ok = !reader.failed();
     if (!out.ok)

@@ -2,6 +2,8 @@
 // The sales detail page's queries, list lines and totals, apart from its widgets: the lines of
 // 销售明细 of the workstation's shop by day, month, range of days or all dates, searched by one
 // field, with amount, quantity, cost, gross profit and margin. Cost figures need 查看进价.
+#include "lists/RowArena.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -9,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <memory>
 
 #include "data/Sql.h"
 #include "platform/MoneySum.h"
@@ -74,6 +78,7 @@ void addToTotals(SalesDetailTotals &totals, const data::RecordSet &rs, bool canS
 // without a text per cell. ok is false when the reading failed (the rows are then not all there are).
 struct SalesDetailRows {
     QList<QByteArray> rows;
+    std::shared_ptr<RowArena> arena; // where the rows' bytes are: the rows go with it
     SalesDetailTotals totals;
     bool ok = false;
 };

@@ -359,7 +359,7 @@ void SalesDetailPage::listRead(const data::Sql &sql, bool runningTotals)
     m_values[3]->setText(QString());
     m_list->setUpdatesEnabled(false);
     m_list->clear();
-    const int first = m_list->listModel()->appendPackedRows(std::move(read.rows));
+    const int first = m_list->listModel()->appendPackedRows(std::move(read.rows), {}, std::move(read.arena));
     m_list->setUpdatesEnabled(true);
     if (m_list->rowCount() > first)
         m_list->ensureRowVisible(m_list->rowCount() - 1);

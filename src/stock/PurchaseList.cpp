@@ -230,24 +230,27 @@ PurchaseListRows readPurchaseListRows(data::RowReader &reader, bool canSeeCost)
     QList<int> position = reader.positions(rowColumns());
     if (!canSeeCost)
         position[Cost] = -1; // an empty cell
+    position.resize(kPurchaseListColumns);
+    // A row without an alarm of its own shows none of the alarm's cells.
+    QList<int> withoutAlarm = position;
+    for (int c = Upper; c < kPurchaseListColumns; ++c)
+        withoutAlarm[c] = -1;
     static const QByteArray ownAlarm = QStringLiteral("真").toUtf8();
     qint64 quantityTotal = 0;
     MoneySum costTotal;
     PackedRow row;
+    out.arena = std::make_shared<RowArena>();
     // A view of the reader's bytes lasts until its next bytes(): each is used before the next.
     while (reader.next()) {
         const bool alarmOfItsOwn = reader.bytes(position.at(AlarmSwitch)) == QByteArrayView(ownAlarm);
-        row.begin(kPurchaseListColumns);
-        for (int c = 0; c < kPurchaseListColumns; ++c)
-            row.add(c >= Upper && !alarmOfItsOwn ? QByteArrayView() : reader.bytes(position.at(c)));
-        out.rows.append(row.take());
-        const bool zero = reader.bytes(position.at(Quantity)) == QByteArrayView("0");
-        out.colours.append(zero ? kRed : kTeal);
+        row.fill(reader, alarmOfItsOwn ? position : withoutAlarm);
+        const QByteArrayView quantity = row.added(Quantity);
+        out.colours.append(quantity == QByteArrayView("0") ? kRed : kTeal);
         if (canSeeCost) {
-            quantityTotal += textToInteger(reader.bytes(position.at(Quantity)));
-            const double cost = textToNumber(reader.bytes(position.at(Cost)));
-            costTotal.addProduct(cost, textToNumber(reader.bytes(position.at(Quantity))));
+            quantityTotal += textToInteger(quantity);
+            costTotal.addProduct(textToNumber(row.added(Cost)), textToNumber(quantity));
         }
+        out.rows.append(row.take(*out.arena));
     }
     out.ok = !reader.failed();
     if (!out.ok) {

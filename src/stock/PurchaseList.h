@@ -1,11 +1,14 @@
 #pragma once
 // The purchase list of the 采购入库 page: its queries, its lines (19 columns, colours, totals line),
 // and modifying and deleting the unsold rows of the workstation's shop.
+#include "lists/RowArena.h"
 #include "stock/PurchaseForm.h"
 
 #include <QList>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <memory>
 #include <optional>
 
 class AppContext;
@@ -77,6 +80,7 @@ QStringList purchaseTotalsCells(const QList<QStringList> &dataLines);
 // its own. ok is false when the reading failed (there are then no lines).
 struct PurchaseListRows {
     QList<QByteArray> rows;
+    std::shared_ptr<RowArena> arena; // where the rows' bytes are: the rows go with it
     QList<quint32> colours;
     bool ok = false;
 };

@@ -274,16 +274,17 @@ void PurchasePage::listPurchases(const data::Sql &sql)
     }
     if (!read.ok)
         return MessageSeam::message(this, QString(), data::readFailedText(kPurchaseListName, error));
-    showPurchaseLines(std::move(read.rows), read.colours);
+    showPurchaseLines(std::move(read.rows), read.colours, std::move(read.arena));
 }
 
-void PurchasePage::showPurchaseLines(QList<QByteArray> rows, const QList<quint32> &colours)
+void PurchasePage::showPurchaseLines(QList<QByteArray> rows, const QList<quint32> &colours,
+                                     std::shared_ptr<const RowArena> arena)
 {
     // A refill ends the selection; a form that showed the selected line is emptied as when the
     // selection becomes empty (a purchase being typed, with no line selected, stays).
     const bool showedLine = m_list->selectedRow() >= 0;
     m_selectedId.clear();
-    showPackedRows(m_list, std::move(rows), colours); // one insertion for the whole list
+    showPackedRows(m_list, std::move(rows), colours, std::move(arena)); // one insertion for the whole list
     if (showedLine)
         showSelectedPurchase();
 }

@@ -6,13 +6,16 @@
 #include "stock/PurchaseForm.h"
 
 #include <QWidget>
+
 #include <array>
+#include <memory>
 #include <optional>
 
 class AppContext;
 class QLineEdit;
 class QPushButton;
 class ReportList;
+class RowArena;
 
 namespace data {
 class RecordSet;
@@ -80,7 +83,8 @@ private:
     void offerToAddSupplier();
     void showPurchaseListMenu(int row, const QPoint &globalPos);
     // Shows packed lines in the list (one insertion) and ends the selection.
-    void showPurchaseLines(QList<QByteArray> rows, const QList<quint32> &colours);
+    void showPurchaseLines(QList<QByteArray> rows, const QList<quint32> &colours,
+                           std::shared_ptr<const RowArena> arena = {});
 
     AppContext &m_context;
     printing::LabelPrinter &m_labels;

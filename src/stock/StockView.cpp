@@ -102,13 +102,13 @@ public:
         m_left += textToInteger(quantity);
         m_cost.addProduct(textToNumber(cells.at(kCostCell)), textToNumber(quantity));
     }
-    // The same sums from the reader's current row, from its cells' bytes.
-    void add(data::RowReader &reader, int soldAt, int leftAt, int costAt)
+    // The same sums from a row being packed, from its cells' bytes.
+    void add(const PackedRow &row)
     {
-        m_sold += textToNumber(reader.bytes(soldAt));
-        m_left += textToInteger(reader.bytes(leftAt));
-        const double cost = textToNumber(reader.bytes(costAt));
-        m_cost.addProduct(cost, textToNumber(reader.bytes(leftAt)));
+        const QByteArrayView quantity = row.added(kLeftCell);
+        m_sold += textToNumber(row.added(kSoldCell));
+        m_left += textToInteger(quantity);
+        m_cost.addProduct(textToNumber(row.added(kCostCell)), textToNumber(quantity));
     }
     QStringList cells() const
     {
@@ -180,15 +180,13 @@ StockViewRows readStockViewRows(data::RowReader &reader, bool canSeeCost)
         position[kCostCell] = -1; // an empty cell
     StockTotals sums;
     PackedRow row;
-    // A view of the reader's bytes lasts until its next bytes(): each is used before the next.
+    out.arena = std::make_shared<RowArena>();
     while (reader.next()) {
-        row.begin(kColumns);
-        for (int c = 0; c < kColumns; ++c)
-            row.add(reader.bytes(position.at(c)));
-        out.rows.append(row.take());
-        out.colours.append(reader.bytes(position.at(kLeftCell)) == QByteArrayView("0") ? kRedText : kTealText);
+        row.fill(reader, position);
+        out.colours.append(row.added(kLeftCell) == QByteArrayView("0") ? kRedText : kTealText);
         if (canSeeCost)
-            sums.add(reader, position.at(kSoldCell), position.at(kLeftCell), position.at(kCostCell));
+            sums.add(row);
+        out.rows.append(row.take(*out.arena));
     }
     out.ok = !reader.failed();
     if (!out.ok) {
@@ -346,7 +344,7 @@ void StockViewPage::listRows(const data::Sql &sql)
         MessageSeam::message(this, QString(), data::readFailedText(kStockListName, error));
         return;
     }
-    showPackedRows(m_list, std::move(read.rows), read.colours);
+    showPackedRows(m_list, std::move(read.rows), read.colours, std::move(read.arena));
 }
 
 void StockViewPage::refreshStockList()

@@ -2,12 +2,15 @@
 // The stock view of the 分类查看 page: the shop's stock rows in 超级列表框6 with what was sold and
 // what is left, sold-out rows in red and a totals line for 查看进价; the rows by purchase date, of
 // one day or of a category; sold-out rows hidden from the view and shown again; header sorts.
+#include "data/Sql.h"
+#include "lists/RowArena.h"
+
 #include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
-#include "data/Sql.h"
+#include <memory>
 
 class AppContext;
 class QDateEdit;
@@ -35,6 +38,7 @@ QList<StockViewLine> stockViewLines(data::RowReader &reader, bool canSeeCost);
 // there are no lines) when reading failed.
 struct StockViewRows {
     QList<QByteArray> rows;
+    std::shared_ptr<RowArena> arena; // where the rows' bytes are: the rows go with it
     QList<quint32> colours;
     bool ok = false;
 };
