@@ -2,7 +2,10 @@
 
 #include "lists/ReportList.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
 
 ReportListDelegate::ReportListDelegate(ReportList *list)
     : QStyledItemDelegate(list)
@@ -12,17 +15,95 @@ ReportListDelegate::ReportListDelegate(ReportList *list)
 
 void ReportListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
+    const bool viewsPalette = !m_styleOnly && m_list && option->palette.isCopyOf(m_list->palette());
     QStyledItemDelegate::initStyleOption(option, index);
     option->state &= ~QStyle::State_HasFocus;
+    // On the view's palette the base sets no more than a row's text colour: the cell's palette is
+    // made once for each text colour and shared by every cell of that colour.
+    quint64 key = 0;
+    if (viewsPalette) {
+        if (!m_viewPalette.isCopyOf(m_list->palette())) {
+            m_viewPalette = m_list->palette();
+            m_cellPalettes.clear();
+        }
+        const QBrush &text = option->palette.brush(QPalette::Active, QPalette::Text);
+        if (option->palette.isCopyOf(m_viewPalette))
+            key = 1;
+        else if (text.style() == Qt::SolidPattern)
+            key = (quint64(1) << 32) | text.color().rgba();
+        if (key) {
+            const auto made = m_cellPalettes.constFind(key);
+            if (made != m_cellPalettes.constEnd()) {
+                option->palette = *made;
+                return;
+            }
+        }
+    }
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         option->palette.setColor(group, QPalette::Highlight, selectionBackground());
         option->palette.setColor(group, QPalette::HighlightedText, selectionText());
     }
+    if (key)
+        m_cellPalettes.insert(key, option->palette);
+}
+
+bool ReportListDelegate::paintFittingText(QPainter *painter, const QStyleOptionViewItem &option) const
+{
+    if (m_styleOnly || option.features != QStyleOptionViewItem::HasDisplay || option.text.isEmpty()
+        || (option.state & QStyle::State_Editing) || option.backgroundBrush.style() != Qt::NoBrush
+        || option.direction != Qt::LeftToRight
+        || option.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter)
+        || option.text.contains(QChar::LineSeparator) || option.text.contains(u'\n'))
+        return false;
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (!style)
+        return false;
+    // A cell of text alone is all text: its text takes the cell less the focus frame's margin on
+    // each side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    QTextLayout layout(option.text, option.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return false;
+    line.setLineWidth(textRect.width());
+    const bool fits = line.naturalTextWidth() <= textRect.width();
+    layout.endLayout();
+    if (!fits)
+        return false;
+
+    painter->save();
+    painter->setClipRect(option.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+    // Centred as the style centres it: the text's height rounded, the room halved in whole pixels.
+    line.setPosition(QPointF(0, 0));
+    const int height = layout.boundingRect().size().toSize().height();
+    layout.draw(painter, QPointF(textRect.left(), textRect.top() + (textRect.height() - height) / 2));
+    painter->restore();
+    return true;
 }
 
 void ReportListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    if (!paintFittingText(painter, cell)) {
+        const QWidget *widget = cell.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    }
     if (index.isValid() && index == m_list->framedCell()) {
         // The frame leaves the cell's last column of pixels and last row free, as the grid always drew it.
         const QRect r = option.rect;

@@ -1,6 +1,11 @@
 #pragma once
 // Draws the cells of a report list: a selected row white on #0088FF whatever its own colour,
 // no focus frame, and the one-pixel blue frame around the cell the in-cell editor framed.
+// A cell whose text fits is drawn with its text laid out once; the style lays a cell's text out
+// three times (its size, its elision, its drawing), which is most of the time a list takes to
+// appear. Any other cell is drawn by the style. The pixels are the same either way.
+#include <QHash>
+#include <QPalette>
 #include <QStyledItemDelegate>
 
 class ReportList;
@@ -17,9 +22,20 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Every cell drawn by the style, its palette made anew (false: the default), to compare the two
+    // ways of drawing.
+    void setStyleDrawsEveryCell(bool on) { m_styleOnly = on; }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    // Draws a cell of plain text that fits its width; false (nothing drawn) for any other.
+    bool paintFittingText(QPainter *painter, const QStyleOptionViewItem &option) const;
+
     ReportList *m_list;
+    bool m_styleOnly = false;
+    // The cells' palettes on the view's palette, by text colour (1 for the view's own).
+    mutable QPalette m_viewPalette;
+    mutable QHash<quint64, QPalette> m_cellPalettes;
 };
