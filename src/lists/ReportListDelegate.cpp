@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <memory>
+
 ReportListDelegate::ReportListDelegate(ReportList *list)
     : QStyledItemDelegate(list)
     , m_list(list)
@@ -63,20 +65,37 @@ bool ReportListDelegate::paintFittingText(QPainter *painter, const QStyleOptionV
     // each side.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(option.direction);
-    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-    QTextLayout layout(option.text, option.font);
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid())
-        return false;
-    line.setLineWidth(textRect.width());
-    const bool fits = line.naturalTextWidth() <= textRect.width();
-    layout.endLayout();
-    if (!fits)
+    if (option.font != m_laidOutFont) {
+        m_laidOut.clear();
+        m_laidOutFont = option.font;
+    }
+    LaidOutText *text = m_laidOut.object(option.text);
+    if (!text) {
+        auto made = std::make_unique<LaidOutText>();
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(option.direction);
+        textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+        made->layout.setText(option.text);
+        made->layout.setFont(option.font);
+        made->layout.setTextOption(textOption);
+        made->layout.beginLayout();
+        QTextLine line = made->layout.createLine();
+        if (!line.isValid()) {
+            made->layout.endLayout();
+            return false;
+        }
+        // A left-aligned line is drawn alike in any width it fits.
+        line.setLineWidth(QWIDGETSIZE_MAX);
+        line.setPosition(QPointF(0, 0));
+        made->layout.endLayout();
+        made->width = line.naturalTextWidth();
+        made->height = made->layout.boundingRect().size().toSize().height();
+        text = made.get();
+        if (!m_laidOut.insert(option.text, made.release()))
+            return false; // the cache had no room and let it go
+    }
+    if (text->width > textRect.width())
         return false;
 
     painter->save();
@@ -88,9 +107,7 @@ bool ReportListDelegate::paintFittingText(QPainter *painter, const QStyleOptionV
     painter->setPen(option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                        : QPalette::Text));
     // Centred as the style centres it: the text's height rounded, the room halved in whole pixels.
-    line.setPosition(QPointF(0, 0));
-    const int height = layout.boundingRect().size().toSize().height();
-    layout.draw(painter, QPointF(textRect.left(), textRect.top() + (textRect.height() - height) / 2));
+    text->layout.draw(painter, QPointF(textRect.left(), textRect.top() + (textRect.height() - text->height) / 2));
     painter->restore();
     return true;
 }

@@ -26,34 +26,38 @@ QImage drawn(ReportList &list, bool styleOnly)
 
 TEST(ListCellDrawing, EveryPixelIsTheStylesOwn)
 {
-    for (const int pixelSize : {0, 13, 16}) {
+    ReportList list;
+    list.resize(620, 240);
+    for (const int width : {40, 110, 90, 60, 130, 70})
+        list.addColumn(QStringLiteral("列"), width);
+    // Texts again in other columns, widths and colours: one that is cut in a narrow column only.
+    const QStringList rows[] = {
+        {"1", "广州新塘制衣厂", "K2031", "12.50", "纯棉修身长袖衬衫加绒加厚款", ""},
+        {"20473", "杭州四季青服饰", "A1005", "-3", "白色", "XL"},
+        {"7", "", "gjpqy", "0", "WWWWWWWWWWWWWWWWWWWW", "𠀀裤"},
+        {"42", "虎门 富民", "MMM", "199.00", "合计", "2026-03-01"},
+        {"广州新塘制衣厂", "白色", "白色", "K2031", "12.50", "XL"},
+    };
+    for (const QStringList &cells : rows)
+        list.addRow(cells);
+    setListRowColour(&list, 1, 3, kRedRowText);
+    setListRowColour(&list, 2, 3, 0x00808000);
+    setListRowColour(&list, 3, 3, 0x00008000);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setFocus();
+    list.selectRow(2);
+    list.setFramedCell(list.listModel()->index(3, 4));
+    const QFont font = list.font();
+    // The same list in other fonts: what was laid out in one font is not drawn in the next.
+    for (const int pixelSize : {0, 13, 16, 0}) {
         SCOPED_TRACE(pixelSize);
-        ReportList list;
-        list.resize(620, 220);
+        QFont f = font;
         if (pixelSize) {
-            QFont font = list.font();
-            font.setPixelSize(pixelSize);
-            font.setBold(pixelSize == 16);
-            list.setFont(font);
+            f.setPixelSize(pixelSize);
+            f.setBold(pixelSize == 16);
         }
-        for (const int width : {40, 110, 90, 60, 130, 70})
-            list.addColumn(QStringLiteral("列"), width);
-        const QStringList rows[] = {
-            {"1", "广州新塘制衣厂", "K2031", "12.50", "纯棉修身长袖衬衫加绒加厚款", ""},
-            {"20473", "杭州四季青服饰", "A1005", "-3", "白色", "XL"},
-            {"7", "", "gjpqy", "0", "WWWWWWWWWWWWWWWWWWWW", "𠀀裤"},
-            {"42", "虎门 富民", "MMM", "199.00", "合计", "2026-03-01"},
-        };
-        for (const QStringList &cells : rows)
-            list.addRow(cells);
-        setListRowColour(&list, 1, 3, kRedRowText);
-        setListRowColour(&list, 2, 3, 0x00808000);
-        setListRowColour(&list, 3, 3, 0x00008000);
-        list.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-        list.setFocus();
-        list.selectRow(2);
-        list.setFramedCell(list.listModel()->index(3, 4));
+        list.setFont(f);
         const QImage fast = drawn(list, false);
         const QImage style = drawn(list, true);
         ASSERT_EQ(fast.size(), style.size());
