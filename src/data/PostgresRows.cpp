@@ -210,10 +210,12 @@ QString PostgresRows::text(int position)
 
 bool PostgresRows::bytes(int position, QByteArrayView *out)
 {
-    if (PQgetisnull(m_result, m_row, position))
+    // A NULL cell's value is an empty text: only an empty one is asked whether it is NULL.
+    const char *value = PQgetvalue(m_result, m_row, position);
+    if (!*value && PQgetisnull(m_result, m_row, position))
         *out = QByteArrayView();
     else
-        *out = QByteArrayView(PQgetvalue(m_result, m_row, position), qsizetype(PQgetlength(m_result, m_row, position)));
+        *out = QByteArrayView(value, qsizetype(PQgetlength(m_result, m_row, position)));
     return true;
 }
 

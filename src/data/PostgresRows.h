@@ -23,6 +23,7 @@ public:
     bool next() override;
     QString text(int position) override;
     bool bytes(int position, QByteArrayView *out) override;
+    bool uncheckedBytes(int position, QByteArrayView *out) override { return PostgresRows::bytes(position, out); }
     QString error() const override { return m_error; }
     void close() override;
 
