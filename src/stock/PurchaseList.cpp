@@ -28,11 +28,11 @@ data::Sql selectOf(AppContext &context, const data::Sql &where, const QString &o
     return data::buildSelectSql(context.connection().dialect(), kStockTable, where, true, order, true);
 }
 
-PurchaseRows list(AppContext &context, const data::Sql &where, const QString &order)
+PurchaseRows list(AppContext &context, const data::Sql &sql)
 {
     PurchaseRows result;
     data::RowReader reader(context.connection());
-    if (!reader.open(selectOf(context, where, order)))
+    if (!reader.open(sql))
         return result;
     result.rows = rowsOf(reader);
     result.ok = !reader.failed();
@@ -124,40 +124,54 @@ QList<PurchaseRow> rowsOf(data::RowReader &reader)
     return rows;
 }
 
-PurchaseRows listInStock(AppContext &context)
-{
-    return list(context, inStockOfShop(context.connection().dialect(), context.currentShop),
-                QStringLiteral("id ASC"));
-}
-
 data::Sql purchasesInStockSql(AppContext &context)
 {
     return selectOf(context, inStockOfShop(context.connection().dialect(), context.currentShop),
                     QStringLiteral("id ASC"));
 }
 
-PurchaseRows listBySupplier(AppContext &context, const QString &supplierText)
+data::Sql purchasesBySupplierSql(AppContext &context, const QString &supplierText)
 {
     const data::Dialect &d = context.connection().dialect();
-    return list(context,
-                data::both(d.contains(QStringLiteral("供货来源"), supplierText),
-                           inStockOfShop(d, context.currentShop)),
-                QStringLiteral("供货来源 ASC, id ASC"));
+    return selectOf(context,
+                    data::both(d.contains(QStringLiteral("供货来源"), supplierText),
+                               inStockOfShop(d, context.currentShop)),
+                    QStringLiteral("供货来源 ASC, id ASC"));
 }
 
-PurchaseRows listByStyleNo(AppContext &context, const QString &styleText)
+data::Sql purchasesByStyleNoSql(AppContext &context, const QString &styleText)
 {
     const data::Dialect &d = context.connection().dialect();
-    return list(context, data::both(d.contains(QStringLiteral("款号"), styleText), shopIs(context.currentShop)),
-                QStringLiteral("id ASC"));
+    return selectOf(context, data::both(d.contains(QStringLiteral("款号"), styleText), shopIs(context.currentShop)),
+                    QStringLiteral("id ASC"));
 }
 
-PurchaseRows listZeroStock(AppContext &context)
+data::Sql zeroStockPurchasesSql(AppContext &context)
 {
     const data::Sql where = data::both(data::both(data::eq(QStringLiteral("数量"), QStringLiteral("0")),
                                                   data::eq(QStringLiteral("零库存"), QStringLiteral("1"))),
                                        shopIs(context.currentShop));
-    return list(context, where, QStringLiteral("入库日期 ASC, id ASC"));
+    return selectOf(context, where, QStringLiteral("入库日期 ASC, id ASC"));
+}
+
+PurchaseRows listInStock(AppContext &context)
+{
+    return list(context, purchasesInStockSql(context));
+}
+
+PurchaseRows listBySupplier(AppContext &context, const QString &supplierText)
+{
+    return list(context, purchasesBySupplierSql(context, supplierText));
+}
+
+PurchaseRows listByStyleNo(AppContext &context, const QString &styleText)
+{
+    return list(context, purchasesByStyleNoSql(context, styleText));
+}
+
+PurchaseRows listZeroStock(AppContext &context)
+{
+    return list(context, zeroStockPurchasesSql(context));
 }
 
 QList<QPair<QString, int>> purchaseListColumns()

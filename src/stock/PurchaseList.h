@@ -1,7 +1,7 @@
 #pragma once
 // The purchase list of the 采购入库 page: its queries, its lines (19 columns, colours, totals line),
 // and modifying and deleting the unsold rows of the workstation's shop.
-#include "lists/RowArena.h"
+#include "lists/PackedRows.h"
 #include "stock/PurchaseForm.h"
 
 #include <QList>
@@ -45,16 +45,18 @@ QList<PurchaseRow> rowsOf(data::RecordSet &records);
 // The rows a reader gives (the same SELECT), to its last.
 QList<PurchaseRow> rowsOf(data::RowReader &reader);
 
-// The shop's rows in stock, by id (刷新库存; also after a save, a modify and a delete), and their
-// statement.
+// The shop's rows in stock, by id (刷新库存; also after a save, a modify and a delete).
 PurchaseRows listInStock(AppContext &context);
 data::Sql purchasesInStockSql(AppContext &context);
 // The shop's rows in stock whose supplier contains the text, by supplier.
 PurchaseRows listBySupplier(AppContext &context, const QString &supplierText);
+data::Sql purchasesBySupplierSql(AppContext &context, const QString &supplierText);
 // The shop's rows (any stock) whose style number contains the text, by id.
 PurchaseRows listByStyleNo(AppContext &context, const QString &styleText);
+data::Sql purchasesByStyleNoSql(AppContext &context, const QString &styleText);
 // The shop's zero-stock rows that are not hidden, by purchase date.
 PurchaseRows listZeroStock(AppContext &context);
+data::Sql zeroStockPurchasesSql(AppContext &context);
 
 // One list line: its 19 cells and its text colour (0x00BBGGRR).
 struct PurchaseListLine {
@@ -75,15 +77,9 @@ QList<PurchaseListLine> purchaseListLines(const QList<PurchaseRow> &rows, bool c
 QStringList purchaseTotalsCells(const QList<QStringList> &dataLines);
 
 // The lines of a reader opened on a SELECT of 采购入库 (any columns that include the list's), packed
-// as the list keeps them (PackedRow, the 19 cells of purchaseListLines) with their colours and the
-// totals line summed while reading, each cell packed from the reader's bytes without a text of
-// its own. ok is false when the reading failed (there are then no lines).
-struct PurchaseListRows {
-    QList<QByteArray> rows;
-    std::shared_ptr<RowArena> arena; // where the rows' bytes are: the rows go with it
-    QList<quint32> colours;
-    bool ok = false;
-};
+// as the list keeps them (the 19 cells of purchaseListLines) with their colours and the totals
+// line summed while reading, each cell packed from the reader's bytes without a text of its own.
+using PurchaseListRows = PackedRows;
 PurchaseListRows readPurchaseListRows(data::RowReader &reader, bool canSeeCost);
 
 // The form texts a selected line puts into the purchase form (columns 1..12, the shown quantity

@@ -201,12 +201,13 @@ PurchasePage::PurchasePage(AppContext &context, printing::LabelPrinter &labels, 
             [this] { openPriceCalculatorWindow(m_context, m_cost, m_tagPrice, m_discount, this); });
     connect(labelButton, &QPushButton::clicked, this, &PurchasePage::printBarcodeLabel);
     connect(refreshButton, &QPushButton::clicked, this, &PurchasePage::refreshPurchaseList);
-    connect(zeroButton, &QPushButton::clicked, this, [this] { fillPurchaseList(listZeroStock(m_context).rows); });
+    // Every button lists through the one reader: a failed read is said and keeps the list shown.
+    connect(zeroButton, &QPushButton::clicked, this, [this] { listPurchases(zeroStockPurchasesSql(m_context)); });
     connect(reportButton, &QPushButton::clicked, this, &PurchasePage::purchaseReportRequested);
     connect(supplierButton, &QPushButton::clicked, this,
-            [this] { fillPurchaseList(listBySupplier(m_context, m_supplier->currentText()).rows); });
+            [this] { listPurchases(purchasesBySupplierSql(m_context, m_supplier->currentText())); });
     connect(styleButton, &QPushButton::clicked, this,
-            [this] { fillPurchaseList(listByStyleNo(m_context, m_styleNo->text()).rows); });
+            [this] { listPurchases(purchasesByStyleNoSql(m_context, m_styleNo->text())); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PurchasePage::showSelectedPurchase);
     connect(m_list, &ReportList::rowContextMenuRequested, this, &PurchasePage::showPurchaseListMenu);
 }

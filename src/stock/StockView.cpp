@@ -164,14 +164,6 @@ QList<StockViewLine> stockViewLines(data::RecordSet &records, bool canSeeCost)
     return linesOf(rows, canSeeCost);
 }
 
-QList<StockViewLine> stockViewLines(data::RowReader &reader, bool canSeeCost)
-{
-    QList<StockViewLine> lines = linesOf(reader, canSeeCost);
-    if (reader.failed())
-        lines.clear(); // a list cut short would show wrong totals: none, as when the query fails
-    return lines;
-}
-
 StockViewRows readStockViewRows(data::RowReader &reader, bool canSeeCost)
 {
     StockViewRows out;

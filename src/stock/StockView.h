@@ -3,7 +3,7 @@
 // what is left, sold-out rows in red and a totals line for 查看进价; the rows by purchase date, of
 // one day or of a category; sold-out rows hidden from the view and shown again; header sorts.
 #include "data/Sql.h"
-#include "lists/RowArena.h"
+#include "lists/PackedRows.h"
 
 #include <QDate>
 #include <QList>
@@ -31,17 +31,9 @@ struct StockViewLine {
 };
 // The lines of a record set open on 采购入库; the red totals line only with the cost right and rows.
 QList<StockViewLine> stockViewLines(data::RecordSet &records, bool canSeeCost);
-// The same read row by row from a reader just opened on 采购入库; no lines when reading failed.
-QList<StockViewLine> stockViewLines(data::RowReader &reader, bool canSeeCost);
-// The same lines packed as the list keeps them (PackedRow, the 13 cells) with their colours, each
-// cell packed from the reader's bytes and the totals line summed while reading; ok is false (and
-// there are no lines) when reading failed.
-struct StockViewRows {
-    QList<QByteArray> rows;
-    std::shared_ptr<RowArena> arena; // where the rows' bytes are: the rows go with it
-    QList<quint32> colours;
-    bool ok = false;
-};
+// The lines of a reader opened on 采购入库, packed as the list keeps them (the 13 cells) with their
+// colours, each cell packed from the reader's bytes and the totals line summed while reading.
+using StockViewRows = PackedRows;
 StockViewRows readStockViewRows(data::RowReader &reader, bool canSeeCost);
 
 // The queries of the view, each on the shop's rows.

@@ -14,6 +14,7 @@
 #include "stock/StockView.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 
 namespace {
@@ -64,6 +65,13 @@ public:
         m_failed = std::make_unique<data::RecordSet>(context.connection());
         EXPECT_FALSE(m_failed->open(data::Sql(QStringLiteral("SELECT * FROM 采购入库"))));
         return *m_failed;
+    }
+
+    static void click(QWidget &page, const char *button)
+    {
+        auto *b = page.findChild<QPushButton *>(QString::fromUtf8(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
     }
 
     std::unique_ptr<admin::AccountsPage> accounts;
@@ -146,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StockPageShown", "库存", showStockView, [](FailedReads &t) { t.stockView->fillStockList(t.failedRead()); }},
         Case{"PurchaseRefresh", "采购入库列表", showPurchases, [](FailedReads &t) { t.purchase->refreshPurchaseList(); }},
         Case{"PurchasePageShown", "采购入库列表", showPurchases,
-             [](FailedReads &t) { t.purchase->fillPurchaseList(t.failedRead()); }}),
+             [](FailedReads &t) { t.purchase->fillPurchaseList(t.failedRead()); }},
+        Case{"PurchaseZeroStock", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "按钮22"); }},
+        Case{"PurchaseBySupplier", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "供货来源"); }},
+        Case{"PurchaseByStyleNo", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "查款号"); }}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 // both backends.
 #include "StockFixture.h"
 
+#include "data/RecordSet.h"
 #include "data/RowReader.h"
 #include "data/SqlBuilder.h"
 #include "lists/PackedRow.h"
@@ -86,10 +87,9 @@ TEST_P(PackedStockListsTest, StockViewPackedAsItsLines)
     for (const bool canSeeCost : {true, false}) {
         SCOPED_TRACE(canSeeCost);
         const data::Sql sql = visibleStockSql(ctx());
-        data::RowReader oldReader(db());
-        ASSERT_TRUE(oldReader.open(sql));
-        const QList<StockViewLine> lines = stockViewLines(oldReader, canSeeCost);
-        oldReader.close();
+        data::RecordSet records(db());
+        ASSERT_TRUE(records.open(sql));
+        const QList<StockViewLine> lines = stockViewLines(records, canSeeCost);
         data::RowReader reader(db());
         ASSERT_TRUE(reader.open(sql));
         const StockViewRows read = readStockViewRows(reader, canSeeCost);
