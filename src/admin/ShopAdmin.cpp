@@ -6,6 +6,7 @@
 #include "data/RecordSet.h"
 #include "data/SettingsFile.h"
 #include "data/SqlBuilder.h"
+#include "platform/NumberText.h"
 #include "admin/DiscountAdmin.h"
 
 #include <QRegularExpression>
@@ -191,7 +192,7 @@ AdminResult deleteShop(AppContext &context, const QString &shop)
 QString uniformFactorSetText()
 {
     // 0.9 is 9折, 0.85 is 8.5折.
-    const QString tenths = QString::number(DefaultUniformFactor.toDouble() * 10, 'g', 4);
+    const QString tenths = numberToText(DefaultUniformFactor.toDouble() * 10);
     return QStringLiteral("全场统一折扣已设为【%1】：从现在起每笔销售打%2折；\r\n"
                           "不需要折扣请在本页折扣方案【全场统一】旁的框里填1。")
         .arg(DefaultUniformFactor, tenths);

@@ -117,6 +117,8 @@ private:
     bool updateAdmin(const MovedTable &spec, const QStringList &values, bool *updated);
     bool oneAdministrator(const MovedTable &spec);
     bool countDefaultTiers(const MovedTable &spec, qint64 *count);
+    // How many of the target table's rows hold the value in the column.
+    bool countRows(const MovedTable &spec, const QString &column, const QString &value, qint64 *count);
     bool onlyTheDefaultTiers(const MovedTable &spec);
 
     Connection &m_source;
@@ -327,12 +329,10 @@ bool Mover::updateAdmin(const MovedTable &spec, const QStringList &values, bool 
 // arrives under its name (it lost a NUL on the way) fails the move as a duplicate name does.
 bool Mover::oneAdministrator(const MovedTable &spec)
 {
-    RecordSet rs(m_target);
-    if (!rs.open(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.dialect().quoteTable(spec.table)
-                     + QStringLiteral(" WHERE "))
-                 + eq(AccountColumn, AdminAccount)))
-        return refused(spec.table);
-    if (rs.integer(0) > 1)
+    qint64 administrators = 0;
+    if (!countRows(spec, AccountColumn, AdminAccount, &administrators))
+        return false;
+    if (administrators > 1)
         return refused(spec.table, duplicateText({AccountColumn}, {AdminAccount}));
     return true;
 }
@@ -340,10 +340,15 @@ bool Mover::oneAdministrator(const MovedTable &spec)
 // The target's default tiers (of shop "---"): how many there are.
 bool Mover::countDefaultTiers(const MovedTable &spec, qint64 *count)
 {
+    return countRows(spec, ShopColumn, DefaultTierShop, count);
+}
+
+bool Mover::countRows(const MovedTable &spec, const QString &column, const QString &value, qint64 *count)
+{
     RecordSet rs(m_target);
     if (!rs.open(Sql(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.dialect().quoteTable(spec.table)
                      + QStringLiteral(" WHERE "))
-                 + eq(ShopColumn, DefaultTierShop)))
+                 + eq(column, value)))
         return refused(spec.table);
     *count = rs.integer(0);
     return true;

@@ -124,8 +124,12 @@ lxw_error writeCell(lxw_worksheet *sheet, int row, int column, const QString &te
 // A failure of the workbook writer: its own reason goes to the log, and the user reads it in Chinese.
 bool writerFailed(const QByteArray &path, lxw_error error)
 {
+    // The system's error number says why a file could not be made or written: writing the log must
+    // not change it.
+    const int systemError = errno;
     programlog::write(QStringLiteral("Excel导出失败：") + QFile::decodeName(path) + QStringLiteral(" -- ")
                       + QString::fromUtf8(lxw_strerror(error)));
+    errno = systemError;
     switch (error) {
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
@@ -156,7 +160,7 @@ bool writerFailed(const QByteArray &path, lxw_error error)
 // escape, and too short for any limit on a cell's length (UTF-8 has at least one byte per character).
 bool writtenAsStored(QByteArrayView utf8)
 {
-    return utf8.size() <= 32767 && !utf8.contains(QByteArrayView("_x")) && !utf8.contains('\0');
+    return utf8.size() <= kCellLimit && !utf8.contains(QByteArrayView("_x")) && !utf8.contains('\0');
 }
 
 // Writes the list into a workbook at `path`; false on any failure (the file may then be partial).
