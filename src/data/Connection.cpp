@@ -288,11 +288,11 @@ bool Connection::ready(const QString &what)
     }
     if (m_transactionDepth > 0) {
         // Never replayed on a new connection: the transaction fails whole.
-        fail(what, QStringLiteral("与数据库服务器的连接已断开，本次操作没有完成，请重试"));
+        fail(what, connectionLostText() + QStringLiteral("，本次操作没有完成，请重试"));
         return false;
     }
     const ServerSettings settings = m_reopenSettings;
-    programlog::write(QStringLiteral("与数据库服务器的连接已断开，重新连接 ") + settings.ip + QLatin1Char(':')
+    programlog::write(connectionLostText() + QStringLiteral("，重新连接 ") + settings.ip + QLatin1Char(':')
                       + settings.port + QLatin1Char('/') + settings.data);
     const quint32 firstOpened = m_databaseOid;
     if (openPostgres(settings)) {
@@ -305,7 +305,7 @@ bool Connection::ready(const QString &what)
         if (reached == 0) {
             // Not known to be the same database: nothing runs on it; the next statement tries again.
             close();
-            fail(what, QStringLiteral("与数据库服务器的连接已断开，重新连接后无法确认仍是原来的数据库，本次操作没有完成，请重试"));
+            fail(what, connectionLostText() + QStringLiteral("，重新连接后无法确认仍是原来的数据库，本次操作没有完成，请重试"));
             m_reopenSettings = settings;
             m_reopenable = true;
             m_databaseOid = firstOpened;
@@ -318,7 +318,7 @@ bool Connection::ready(const QString &what)
         return false;
     }
     const QString reason = m_lastError;
-    fail(what, QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试：") + reason);
+    fail(what, serverUnreachableText() + QStringLiteral("，请检查服务器和网络后重试：") + reason);
     // Still the program's connection: the next statement tries again.
     m_reopenSettings = settings;
     m_reopenable = true;
@@ -337,7 +337,7 @@ QString Connection::statementError(const QSqlError &error)
         // and before the statement reached it: say then what the next statement would find.
         if (replacedSinceOpened())
             return DatabaseReplacedText;
-        return QStringLiteral("与数据库服务器的连接已断开，本次操作没有完成，请重试（") + text + QStringLiteral("）");
+        return connectionLostText() + QStringLiteral("，本次操作没有完成，请重试（") + text + QStringLiteral("）");
     }
     return text;
 }
@@ -565,7 +565,7 @@ bool Connection::appendRows(const QString &table, const QStringList &columns, co
 bool Connection::rawExec(const QString &text)
 {
     if (!live()) {
-        fail(text, m_reopenable ? QStringLiteral("与数据库服务器的连接已断开") : QStringLiteral("数据库未连接"));
+        fail(text, m_reopenable ? connectionLostText() : QStringLiteral("数据库未连接"));
         return false;
     }
     QSqlQuery query(database());

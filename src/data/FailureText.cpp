@@ -66,15 +66,25 @@ QString failureReason(const QString &error)
     return QStringLiteral("数据库返回了错误（详情见日志）");
 }
 
+QString connectionLostText()
+{
+    return QStringLiteral("与数据库服务器的连接已断开");
+}
+
+QString serverUnreachableText()
+{
+    return connectionLostText() + QStringLiteral("，重新连接也没有成功");
+}
+
 bool serverUnreachable(const QString &error)
 {
-    return error.startsWith(QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功"))
+    return error.startsWith(serverUnreachableText())
         || (!error.isEmpty() && !isHan(error.at(0)) && mentions(error, {"could not connect", "connection refused"}));
 }
 
 bool isConnectionLost(const QString &error)
 {
-    return error.startsWith(QStringLiteral("与数据库服务器的连接已断开")) || serverUnreachable(error)
+    return error.startsWith(connectionLostText()) || serverUnreachable(error)
         || (!error.isEmpty() && !isHan(error.at(0))
             && mentions(error, {"server closed the connection", "terminating connection", "no connection to the server",
                                 "connection to server was lost"}));

@@ -23,6 +23,10 @@ bool isDiskFailure(const QString &error);
 // could not be reached again (serverUnreachable).
 bool isConnectionLost(const QString &error);
 bool serverUnreachable(const QString &error);
+// How the connection's own failures begin when it lost the server, and when reconnecting failed
+// too: the connection writes them and the two tests above read them.
+QString connectionLostText();
+QString serverUnreachableText();
 // "读取<what>失败，请检查数据库连接后重试：<reason>" (the reason from readFailureReason) for a read that failed on the connection: said
 // where a failed read would otherwise look like a row that is not there, and nothing is written.
 QString readFailedText(const QString &what, const Connection &connection);
