@@ -51,6 +51,8 @@ struct MainPages
     std::function<void()> loadCategoryTree;
     std::function<void(data::RecordSet &)> fillExpenseList;       // page 开支记录
     std::function<void()> loadShopAccountList;                    // page 系统设置
+    // The account page's shop combo 店铺组8, refilled before the right of 系统设置 is tested.
+    std::function<void()> refillAccountShopCombo;
 
     // The cashier's hot-key actions.
     std::function<int()> cartLineCount;

@@ -343,19 +343,6 @@ void MainWindow::clearList(const QString &listName)
         m_pages.clearList(list);
 }
 
-void MainWindow::refillShopCombo()
-{
-    auto *combo = findChild<QComboBox *>(QStringLiteral("店铺组8"));
-    if (!combo)
-        return;
-    combo->clear();
-    data::RecordSet rs(m_context.connection());
-    rs.open(data::buildSelectSql(m_context.connection().dialect(), QStringLiteral("店铺名"), {}, false,
-                                 QStringLiteral("id ASC"), true));
-    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
-        combo->addItem(rs.text(QStringLiteral("店名")));
-}
-
 void MainWindow::listRows(const data::Sql &sql, const std::function<void(const data::Sql &)> &reader,
                           const std::function<void(data::RecordSet &)> &fill)
 {
@@ -371,7 +358,7 @@ void MainWindow::switchMainPage(int n)
     if (n < 0 || n >= MainPages::PageCount)
         return;
     if (n == 6)
-        refillShopCombo(); // refilled whether or not the right is held
+        run(m_pages.refillAccountShopCombo); // refilled whether or not the right is held
     if (!rights::hasRight(m_context, pageRight(n))) {
         if (n == 0)
             setLiveButtonShown(false);

@@ -102,7 +102,6 @@ private:
     void buildWindow();
     void initMainWindow();
     void startNoticeTimers();
-    void refillShopCombo();
     bool listIsEmpty(const QString &listName) const;
     void clearList(const QString &listName);
     void setLiveButtonShown(bool shown);
