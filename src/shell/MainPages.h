@@ -42,10 +42,8 @@ struct MainPages
     std::function<void()> loadPurchaseColourCombos;
     std::function<void()> loadPurchaseSizeCombos;
     std::function<void()> loadPurchaseUnitCombo;
-    std::function<void(data::RecordSet &)> fillPurchaseList;
-    std::function<void(data::RecordSet &)> fillStockList;         // page 分类查看
-    // A page that reads its long list itself takes the page switch's statement instead of the record
-    // set: the rows go from the database into the list's own rows, read once.
+    // The pages with a long list read it themselves from the page switch's statement: the rows go
+    // from the database into the list's own rows, read once.
     std::function<void(const data::Sql &)> listPurchases;         // page 采购入库
     std::function<void(const data::Sql &)> listStock;             // page 分类查看
     std::function<void()> loadCategoryTree;

@@ -411,7 +411,9 @@ TEST_P(MainWindowTest, PurchasePageListsOnlyRowsInStock)
                               std::pair{&MainPages::loadPurchaseSizeCombos, "size"},
                               std::pair{&MainPages::loadPurchaseUnitCombo, "unit"}})
         pages.*hook = [&loaders, name] { loaders << QString::fromUtf8(name); };
-    pages.fillPurchaseList = [&](data::RecordSet &rs) {
+    pages.listPurchases = [&](const data::Sql &sql) {
+        data::RecordSet rs(ws->ctx.connection());
+        ASSERT_TRUE(rs.open(sql));
         for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
             listed << rs.text(QStringLiteral("款号"));
     };
@@ -442,7 +444,7 @@ TEST_P(MainWindowTest, StockAndExpensePagesLoadOnlyWhileTheirListIsEmpty)
         return page;
     };
     pages.listRowCount = [&](QWidget *) { return rows; };
-    pages.fillStockList = [&](data::RecordSet &) { ++stockFills; rows = 3; };
+    pages.listStock = [&](const data::Sql &) { ++stockFills; rows = 3; };
     pages.loadCategoryTree = [&] { ++trees; };
     pages.fillExpenseList = [&](data::RecordSet &) { ++expenseFills; };
     MainWindow w(ws->ctx, pages);
