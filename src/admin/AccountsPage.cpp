@@ -139,13 +139,7 @@ void AccountsPage::fillAccountList(const QList<AccountRecord> &records)
 
 void AccountsPage::refillShopCombo()
 {
-    // Shops that could not be read are no shops to choose: the box keeps what it offered.
-    const std::optional<QStringList> shops = shopNames(m_context);
-    if (!shops)
-        return showMessage(shopsReadFailedText(m_context));
-    m_shop->clear();
-    m_shop->addItems(*shops);
-    m_shop->setCurrentIndex(-1);
+    admin::refillShopCombo(m_context, m_shop);
 }
 
 void AccountsPage::showAllAccounts()

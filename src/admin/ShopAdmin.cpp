@@ -6,9 +6,11 @@
 #include "data/RecordSet.h"
 #include "data/SettingsFile.h"
 #include "data/SqlBuilder.h"
+#include "platform/MessageSeam.h"
 #include "platform/NumberText.h"
 #include "admin/DiscountAdmin.h"
 
+#include <QComboBox>
 #include <QRegularExpression>
 
 namespace admin {
@@ -130,6 +132,19 @@ std::optional<QStringList> shopNames(AppContext &context)
 QString shopsReadFailedText(AppContext &context)
 {
     return data::readFailedText(QStringLiteral("店铺"), context.connection());
+}
+
+bool refillShopCombo(AppContext &context, QComboBox *box)
+{
+    const std::optional<QStringList> shops = shopNames(context);
+    if (!shops) {
+        MessageSeam::message(box, QString(), shopsReadFailedText(context));
+        return false;
+    }
+    box->clear();
+    box->addItems(*shops);
+    box->setCurrentIndex(-1);
+    return true;
 }
 
 bool shopExists(AppContext &context, const QString &name, bool *failed)

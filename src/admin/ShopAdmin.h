@@ -9,6 +9,7 @@
 #include "admin/AdminResult.h"
 
 class AppContext;
+class QComboBox;
 class SettingsFile;
 
 namespace admin {
@@ -17,6 +18,9 @@ namespace admin {
 std::optional<QStringList> shopNames(AppContext &context);
 // What the shop pages say when the shops could not be read.
 QString shopsReadFailedText(AppContext &context);
+// Fills a shop box with shopNames, none of them chosen. Shops that could not be read are no shops to
+// choose: the box keeps what it offered and showed, and the failure is said; false then.
+bool refillShopCombo(AppContext &context, QComboBox *box);
 // Whether the shop has its 店铺名 row; *failed (when given) tells a read that did not run.
 bool shopExists(AppContext &context, const QString &name, bool *failed = nullptr);
 

@@ -299,13 +299,7 @@ QWidget *ShopSettingsPage::catalogueListsPlace() const
 
 void ShopSettingsPage::refillShopCombo()
 {
-    // Shops that could not be read are no shops to choose: the box keeps what it offered.
-    const std::optional<QStringList> shops = admin::shopNames(m_context);
-    if (!shops)
-        return MessageSeam::message(this, QString(), admin::shopsReadFailedText(m_context));
-    m_shopCombo->clear();
-    m_shopCombo->addItems(*shops);
-    m_shopCombo->setCurrentIndex(-1);
+    admin::refillShopCombo(m_context, m_shopCombo);
 }
 
 void ShopSettingsPage::load()

@@ -427,6 +427,7 @@ shell::MainPages assembleMainPages(std::shared_ptr<printing::LabelPrinter> label
             m->stockView->listRows(sql);
     };
     pages.loadCategoryTree = onMounted(m, &Mounted::categories, [](stock::CategoryTreeWidget *t) { t->loadCategoryTree(); });
+    pages.refillAccountShopCombo = onMounted(m, &Mounted::accounts, [](admin::AccountsPage *p) { p->refillShopCombo(); });
     pages.loadShopAccountList = [m] {
         if (m->accounts)
             m->accounts->loadShopAccountList();

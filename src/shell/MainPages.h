@@ -42,15 +42,15 @@ struct MainPages
     std::function<void()> loadPurchaseColourCombos;
     std::function<void()> loadPurchaseSizeCombos;
     std::function<void()> loadPurchaseUnitCombo;
-    std::function<void(data::RecordSet &)> fillPurchaseList;
-    std::function<void(data::RecordSet &)> fillStockList;         // page 分类查看
-    // A page that reads its long list itself takes the page switch's statement instead of the record
-    // set: the rows go from the database into the list's own rows, read once.
+    // The pages with a long list read it themselves from the page switch's statement: the rows go
+    // from the database into the list's own rows, read once.
     std::function<void(const data::Sql &)> listPurchases;         // page 采购入库
     std::function<void(const data::Sql &)> listStock;             // page 分类查看
     std::function<void()> loadCategoryTree;
     std::function<void(data::RecordSet &)> fillExpenseList;       // page 开支记录
     std::function<void()> loadShopAccountList;                    // page 系统设置
+    // The account page's shop combo 店铺组8, refilled before the right of 系统设置 is tested.
+    std::function<void()> refillAccountShopCombo;
 
     // The cashier's hot-key actions.
     std::function<int()> cartLineCount;

@@ -343,35 +343,12 @@ void MainWindow::clearList(const QString &listName)
         m_pages.clearList(list);
 }
 
-void MainWindow::refillShopCombo()
-{
-    auto *combo = findChild<QComboBox *>(QStringLiteral("店铺组8"));
-    if (!combo)
-        return;
-    combo->clear();
-    data::RecordSet rs(m_context.connection());
-    rs.open(data::buildSelectSql(m_context.connection().dialect(), QStringLiteral("店铺名"), {}, false,
-                                 QStringLiteral("id ASC"), true));
-    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
-        combo->addItem(rs.text(QStringLiteral("店名")));
-}
-
-void MainWindow::listRows(const data::Sql &sql, const std::function<void(const data::Sql &)> &reader,
-                          const std::function<void(data::RecordSet &)> &fill)
-{
-    if (reader)
-        return reader(sql);
-    m_rs1.open(sql);
-    if (fill)
-        fill(m_rs1);
-}
-
 void MainWindow::switchMainPage(int n)
 {
     if (n < 0 || n >= MainPages::PageCount)
         return;
     if (n == 6)
-        refillShopCombo(); // refilled whether or not the right is held
+        run(m_pages.refillAccountShopCombo); // refilled whether or not the right is held
     if (!rights::hasRight(m_context, pageRight(n))) {
         if (n == 0)
             setLiveButtonShown(false);
@@ -435,17 +412,17 @@ void MainWindow::switchMainPage(int n)
         run(m_pages.loadPurchaseColourCombos);
         run(m_pages.loadPurchaseSizeCombos);
         run(m_pages.loadPurchaseUnitCombo);
-        listRows(data::buildSelectSql(dialect, QStringLiteral("采购入库"),
-                                      data::both(data::Sql(dialect.inStockCondition()), ofShop), true,
-                                      QStringLiteral("id ASC"), true),
-                 m_pages.listPurchases, m_pages.fillPurchaseList);
+        if (m_pages.listPurchases)
+            m_pages.listPurchases(data::buildSelectSql(dialect, QStringLiteral("采购入库"),
+                                                       data::both(data::Sql(dialect.inStockCondition()), ofShop), true,
+                                                       QStringLiteral("id ASC"), true));
         break;
     case 4:
         if (listIsEmpty(QStringLiteral("超级列表框6"))) {
-            listRows(data::buildSelectSql(dialect, QStringLiteral("采购入库"),
-                                          data::both(data::eq(QStringLiteral("零库存"), QStringLiteral("1")), ofShop),
-                                          true, QStringLiteral("入库日期 ASC"), true),
-                     m_pages.listStock, m_pages.fillStockList);
+            if (m_pages.listStock)
+                m_pages.listStock(data::buildSelectSql(dialect, QStringLiteral("采购入库"),
+                                                       data::both(data::eq(QStringLiteral("零库存"), QStringLiteral("1")), ofShop),
+                                                       true, QStringLiteral("入库日期 ASC"), true));
             if (auto *tree = findChild<QTreeWidget *>(QStringLiteral("树型框1")))
                 tree->clear();
             run(m_pages.loadCategoryTree);

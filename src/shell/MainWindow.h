@@ -102,15 +102,10 @@ private:
     void buildWindow();
     void initMainWindow();
     void startNoticeTimers();
-    void refillShopCombo();
     bool listIsEmpty(const QString &listName) const;
     void clearList(const QString &listName);
     void setLiveButtonShown(bool shown);
     void run(const std::function<void()> &hook) { if (hook) hook(); }
-    // A page's list from the statement: read by the page itself where it does (reader), else
-    // through 记录集1 into its fill routine.
-    void listRows(const data::Sql &sql, const std::function<void(const data::Sql &)> &reader,
-                  const std::function<void(data::RecordSet &)> &fill);
 
     AppContext &m_context;
     MainPages m_pages;

@@ -1,14 +1,17 @@
 // The shop boxes of 店铺初始设置 and 帐号管理 when the shops cannot be read: the failure is said,
-// and the box keeps the shops it offered (an empty box would be a list with no shop to choose).
-// The same for the promotion list of 店铺初始设置.
+// and the box keeps the shops it offered (an empty box would be a list with no shop to choose),
+// whether the page reads them or the main window's switch to 系统设置 does. The same for the
+// promotion list of 店铺初始设置.
 #include <QComboBox>
 #include <gtest/gtest.h>
 
 #include "admin/AccountsPage.h"
 #include "admin/AdminFixture.h"
 #include "admin/ShopSettingsPage.h"
+#include "app/Assembly.h"
 #include "lists/ReportList.h"
 #include "platform/MessageScript.h"
+#include "shell/MainWindow.h"
 
 using admintest::AdminWorkstation;
 
@@ -20,6 +23,14 @@ QStringList offered(QComboBox *box)
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
     return items;
+}
+
+const QStringList Shops{QStringLiteral("A"), QStringLiteral("B")};
+const QString ShopsReadFailed = QStringLiteral("读取店铺失败，请检查数据库连接后重试：数据库里缺少程序要用的表或列");
+
+bool loseShopTable(AdminWorkstation &w)
+{
+    return w.exec(QStringLiteral("ALTER TABLE [店铺名] RENAME TO [店铺名旧]"));
 }
 
 TEST(ShopListRead, AFailedReadIsSaidAndTheBoxKeepsItsShops)
@@ -35,18 +46,44 @@ TEST(ShopListRead, AFailedReadIsSaidAndTheBoxKeepsItsShops)
     QComboBox *accountsBox = accounts.findChild<QComboBox *>(QStringLiteral("店铺组8"));
     ASSERT_NE(settingsBox, nullptr);
     ASSERT_NE(accountsBox, nullptr);
-    const QStringList shops{QStringLiteral("A"), QStringLiteral("B")};
-    ASSERT_EQ(offered(settingsBox), shops);
-    ASSERT_EQ(offered(accountsBox), shops);
+    ASSERT_EQ(offered(settingsBox), Shops);
+    ASSERT_EQ(offered(accountsBox), Shops);
 
-    ASSERT_TRUE(w.exec(QStringLiteral("ALTER TABLE [店铺名] RENAME TO [店铺名旧]")));
-    const QString failed = QStringLiteral("读取店铺失败，请检查数据库连接后重试：数据库里缺少程序要用的表或列");
+    ASSERT_TRUE(loseShopTable(w));
     script.clear();
     settings.load();
     accounts.refillShopCombo();
-    EXPECT_EQ(script.texts(), (QStringList{failed, failed}));
-    EXPECT_EQ(offered(settingsBox), shops);
-    EXPECT_EQ(offered(accountsBox), shops);
+    EXPECT_EQ(script.texts(), (QStringList{ShopsReadFailed, ShopsReadFailed}));
+    EXPECT_EQ(offered(settingsBox), Shops);
+    EXPECT_EQ(offered(accountsBox), Shops);
+}
+
+// The switch to 系统设置 refills the account page's box before the right is tested: with the right
+// held or refused, a failed read is said and the box keeps its shops and the one it showed.
+TEST(ShopListRead, TheSwitchToTheSettingsPageSaysAFailedReadAndTheBoxKeepsItsShops)
+{
+    const QString refused = QStringLiteral("没有权限！");
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "right held" : "right refused");
+        AdminWorkstation w;
+        ADMIN_READY(w);
+        if (!held)
+            w.context.accountRights.系统设置 = QString();
+        MessageScript script;
+        shell::MainWindow main(w.context, app::assembleMainPages(nullptr, nullptr));
+        main.switchMainPage(6);
+        auto *box = main.findChild<QComboBox *>(QStringLiteral("店铺组8"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(offered(box), Shops);
+        box->setCurrentIndex(1);
+
+        ASSERT_TRUE(loseShopTable(w));
+        script.clear();
+        main.switchMainPage(6);
+        EXPECT_EQ(script.texts(), held ? QStringList{ShopsReadFailed} : (QStringList{ShopsReadFailed, refused}));
+        EXPECT_EQ(offered(box), Shops);
+        EXPECT_EQ(box->currentText(), QStringLiteral("B"));
+    }
 }
 
 TEST(ShopListRead, AFailedReadOfThePromotionsIsSaidAndTheListKeepsThem)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "admin/ShopAdmin.h"
 #include "context/DateSplit.h"
 #include "platform/Clock.h"
 #include "platform/MessageScript.h"
@@ -410,7 +411,9 @@ TEST_P(MainWindowTest, PurchasePageListsOnlyRowsInStock)
                               std::pair{&MainPages::loadPurchaseSizeCombos, "size"},
                               std::pair{&MainPages::loadPurchaseUnitCombo, "unit"}})
         pages.*hook = [&loaders, name] { loaders << QString::fromUtf8(name); };
-    pages.fillPurchaseList = [&](data::RecordSet &rs) {
+    pages.listPurchases = [&](const data::Sql &sql) {
+        data::RecordSet rs(ws->ctx.connection());
+        ASSERT_TRUE(rs.open(sql));
         for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
             listed << rs.text(QStringLiteral("款号"));
     };
@@ -441,7 +444,7 @@ TEST_P(MainWindowTest, StockAndExpensePagesLoadOnlyWhileTheirListIsEmpty)
         return page;
     };
     pages.listRowCount = [&](QWidget *) { return rows; };
-    pages.fillStockList = [&](data::RecordSet &) { ++stockFills; rows = 3; };
+    pages.listStock = [&](const data::Sql &) { ++stockFills; rows = 3; };
     pages.loadCategoryTree = [&] { ++trees; };
     pages.fillExpenseList = [&](data::RecordSet &) { ++expenseFills; };
     MainWindow w(ws->ctx, pages);
@@ -464,18 +467,20 @@ TEST_P(MainWindowTest, SettingsPageRefillsTheShopComboEvenWhenRefused)
     ASSERT_TRUE(ws->insert(QStringLiteral("店铺名"), {{QStringLiteral("店名"), QStringLiteral("东店")}}));
     ASSERT_TRUE(ws->insert(QStringLiteral("店铺名"), {{QStringLiteral("店名"), QStringLiteral("O'Brien店")}}));
     MainPages pages;
-    pages.createPage[6] = [](MainWindow &) {
+    QComboBox *combo = nullptr;
+    pages.createPage[6] = [&combo](MainWindow &) {
         auto *page = new QWidget;
-        auto *combo = new QComboBox(page);
+        combo = new QComboBox(page);
         combo->setObjectName(QStringLiteral("店铺组8"));
         combo->addItem(QStringLiteral("stale"));
         return page;
     };
+    pages.refillAccountShopCombo = [&] { admin::refillShopCombo(ws->ctx, combo); };
     MessageScript script;
     MainWindow w(ws->ctx, pages);
     w.switchMainPage(6);
     EXPECT_EQ(script.texts(), QStringList{QStringLiteral("没有权限！")});
-    auto *combo = w.findChild<QComboBox *>(QStringLiteral("店铺组8"));
+    ASSERT_EQ(combo, w.findChild<QComboBox *>(QStringLiteral("店铺组8")));
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("东店"));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("O'Brien店"));
