@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -147,6 +148,7 @@ void CheckoutWindow::build()
     m_promotion = makeButton(QStringLiteral("超级按钮5"), QStringLiteral("满额促销"), this);
     m_promotion->hide();
     auto *confirm = makeButton(QStringLiteral("超级按钮1"), QStringLiteral("确认[Enter]"), this);
+    m_confirm = confirm;
     auto *cancel = makeButton(QStringLiteral("超级按钮2"), QStringLiteral("取消[Esc]"), this);
     buttons->addWidget(m_promotion);
     buttons->addStretch(1);
@@ -191,6 +193,8 @@ void CheckoutWindow::build()
         m_messageOpen = false;
     };
     m_state.focusField = [this](F f) {
+        if (m_keepFocus)
+            return;
         m_fields[int(f)]->setFocus();
         m_fields[int(f)]->selectAll();
     };
@@ -256,6 +260,30 @@ void CheckoutWindow::focusReceivedField()
     received->selectAll();
 }
 
+void CheckoutWindow::focusPaymentField()
+{
+    // In a split 实收款 is the parts' sum: the cashier types the cash part.
+    QLineEdit *payment = m_fields[int(m_state.splitShown() ? F::现金 : F::实收款)];
+    payment->setFocus();
+    payment->selectAll();
+}
+
+void CheckoutWindow::leaveCardField(Qt::FocusReason reason)
+{
+    // A message or another window holds the keyboard for a while: the cashier is still at the card.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (m_closed || m_confirming || !m_memberPricing.cardWaiting())
+        return;
+    // 确认 chooses the card itself, and stops there when the amount changes.
+    if (QApplication::focusWidget() == m_confirm)
+        return;
+    // A card waiting for Enter is chosen as she leaves it, so the amount she pays against shows
+    // before she confirms; the keyboard stays where she moved it.
+    const QScopedValueRollback keep(m_keepFocus, true);
+    m_memberPricing.chooseWaitingCard();
+}
+
 bool CheckoutWindow::keysHeldBack() const
 {
     if (m_confirming || m_closed)
@@ -311,8 +339,15 @@ void CheckoutWindow::confirmCheckout()
     if (m_confirming || m_closed)
         return;
     // A card that begins a longer one waited for this Enter: it is the card the cashier meant.
-    if (!m_memberPricing.chooseWaitingCard())
+    // When it changes the amount due, she sees the new amount and pays against it: the next Enter
+    // sells.
+    bool amountDueChanged = false;
+    if (!m_memberPricing.chooseWaitingCard(&amountDueChanged))
         return;
+    if (amountDueChanged) {
+        focusPaymentField();
+        return;
+    }
     m_confirming = true;
     QWidget *typingIn = focusWidget();
     m_lastResult = cashier::confirmCheckout(m_context, m_cart, m_state.saleRequest(), m_hooks.sale, this);
@@ -425,6 +460,8 @@ bool CheckoutWindow::eventFilter(QObject *watched, QEvent *event)
             m_fields[int(F::应付款)]->selectAll();
         } else if (event->type() == QEvent::FocusOut && *it == F::应付款) {
             m_override.endPayableEdit();
+        } else if (event->type() == QEvent::FocusOut && *it == F::会员卡号x) {
+            leaveCardField(static_cast<QFocusEvent *>(event)->reason());
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const F f = *it;
             if (f == F::实收款 || f == F::现金 || f == F::银行 || f == F::优惠券 || f == F::储值)

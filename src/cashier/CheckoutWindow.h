@@ -98,6 +98,10 @@ private:
     void initCheckoutWindow();
     void syncField(CheckoutField f);
     bool keysHeldBack() const;
+    // Where the cashier types the payment: 实收款, or the cash part of a split.
+    void focusPaymentField();
+    // The keyboard left 会员卡号x: a card waiting for Enter is chosen, the focus left where it went.
+    void leaveCardField(Qt::FocusReason reason);
 
     AppContext &m_context;
     Cart &m_cart;
@@ -112,12 +116,14 @@ private:
     QGroupBox *m_splitGroup = nullptr;
     stock::FilterComboBox *m_salesperson = nullptr;
     QPushButton *m_promotion = nullptr;
+    QPushButton *m_confirm = nullptr;
     QStringList m_names;
     SaleResult m_lastResult;
     int m_baseDepth = 0;
     bool m_syncing = false;
     bool m_confirming = false;
     bool m_closed = false;
+    bool m_keepFocus = false; // member pricing leaves the keyboard where the cashier put it
     int m_keyField = -1;         // the field whose last key passed the typing check, until its change
     bool m_messageOpen = false; // a message of the checkout's own is being shown
 };

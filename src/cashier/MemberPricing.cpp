@@ -166,12 +166,21 @@ void MemberPricing::applyMemberCard()
     chooseCard(card);
 }
 
-bool MemberPricing::chooseWaitingCard()
+bool MemberPricing::chooseWaitingCard(bool *amountDueChanged)
 {
+    if (amountDueChanged)
+        *amountDueChanged = false;
     if (!m_cardWaiting)
         return true;
     m_cardWaiting = false;
-    return chooseCard(m_state.text(F::会员卡号x));
+    const QString due = m_state.text(F::应付款);
+    if (!chooseCard(m_state.text(F::会员卡号x))) {
+        m_cardWaiting = true;
+        return false;
+    }
+    if (amountDueChanged)
+        *amountDueChanged = m_state.text(F::应付款) != due;
+    return true;
 }
 
 bool MemberPricing::chooseCard(const QString &card)

@@ -71,9 +71,10 @@ public:
     // 80012) chooses no member yet: it waits for chooseWaitingCard, or for a text that begins no
     // longer card, so that a card is never chosen on the way to another.
     void applyMemberCard();
-    // Enter (the confirmation): a card left waiting is chosen as it stands. False, after saying so,
-    // when its lookup failed.
-    bool chooseWaitingCard();
+    // Enter (the confirmation), or the cashier leaving the card field: a card left waiting is chosen
+    // as it stands; *amountDueChanged tells whether choosing it changed 应付款. False, after saying
+    // so, when its lookup failed; the card then goes on waiting, so the next Enter asks again.
+    bool chooseWaitingCard(bool *amountDueChanged = nullptr);
     bool cardWaiting() const { return m_cardWaiting; }
     // Reprices every line with member.会员折扣 and member.会员卡号, empties 备注, sums the lines and
     // shows the sum (showMemberTotal); member.会员折扣 is emptied afterwards.

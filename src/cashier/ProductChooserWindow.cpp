@@ -82,9 +82,15 @@ void ProductChooserWindow::pickOnEnter()
 {
     if (!m_typed.isEmpty()) {
         // The next item scanned while the chooser waits: nothing of this list is picked for it.
-        m_picked.scanned = m_typed;
+        // The scan box holds one code: the first is kept for it, a later one is said to be lost.
+        const QString code = m_typed;
         m_typed.clear();
-        MessageSeam::message(this, QString(), scanIntoChooserText(m_picked.scanned));
+        if (m_picked.scanned.isEmpty()) {
+            m_picked.scanned = code;
+            MessageSeam::message(this, QString(), scanIntoChooserText(code));
+        } else {
+            MessageSeam::message(this, QString(), scanNotKeptText(code, m_picked.scanned));
+        }
         returnToList();
         return;
     }
@@ -151,6 +157,13 @@ QString scanIntoChooserText(const QString &code)
 {
     return kChooseRowFirstText + QStringLiteral("\r\n刚扫描的【") + code
            + QStringLiteral("】没有加入，已留在条码框中，选好颜色尺码后按回车即可加入。");
+}
+
+QString scanNotKeptText(const QString &code, const QString &kept)
+{
+    return kChooseRowFirstText + QStringLiteral("\r\n刚扫描的【") + code
+           + QStringLiteral("】没有加入，也没有留下：条码框中留的是先扫描的【") + kept
+           + QStringLiteral("】，选好颜色尺码后请重新扫描【") + code + QStringLiteral("】。");
 }
 
 } // namespace cashier

@@ -3,8 +3,8 @@
 // Untitled 974 × 276 modal window; its list 超级列表框1 shows exactly the rows the lookup found,
 // and opens with the first row selected and in view. A row joins the cart only when the cashier
 // chose it: a double click, or Enter once she moved through the list or clicked a row. The next
-// item's code scanned into the chooser picks nothing; she is told, and the code is handed back
-// for the scan box.
+// item's code scanned into the chooser picks nothing; she is told, and the first such code is
+// handed back for the scan box (a later one is said to be neither added nor kept).
 #include <QDialog>
 #include <QList>
 
@@ -19,7 +19,7 @@ struct PickedItem {
     QString searchText; // the search key; a pick replaces it with the picked row's 款号
     QString result;     // "双击" once a row was picked
     FoundItem item;     // the picked row
-    QString scanned;    // the last code scanned (typed and Enter) into the chooser, not added
+    QString scanned;    // the first code scanned (typed and Enter) into the chooser, not added
     bool picked() const { return result == QStringLiteral("双击"); }
 };
 
@@ -35,7 +35,7 @@ public:
     void pickProduct();
     // Enter: picks the selected row as a double click does once the cashier chose it (an arrow,
     // page or home key moved through the list, or a click); a code typed before it is a scan of
-    // the next item, kept and refused. Otherwise she is asked to choose first.
+    // the next item, refused (the first such code kept). Otherwise she is asked to choose first.
     void pickOnEnter();
 
 protected:
@@ -60,5 +60,7 @@ private:
 inline const QString kChooseRowFirstText = QStringLiteral("请先选择颜色尺码");
 // The refusal of a code scanned into the chooser: not added, kept in the scan box.
 QString scanIntoChooserText(const QString &code);
+// The refusal of a code scanned into the chooser after one was kept: neither added nor kept.
+QString scanNotKeptText(const QString &code, const QString &kept);
 
 } // namespace cashier

@@ -144,10 +144,9 @@ public:
 private:
     std::optional<SaleFailure> databaseFailure()
     {
-        // The database's own words go to the log; the clerk reads what happened in Chinese.
-        const QString error = m_connection.lastError();
-        programlog::write(QStringLiteral("本单没有保存，数据库的原因：") + error);
-        return SaleFailure{SaleStatus::Failed, saleFailureText(error)};
+        // The connection logged the database's own words with the failed statement; the clerk
+        // reads what happened in Chinese.
+        return SaleFailure{SaleStatus::Failed, saleFailureText(m_connection.lastError())};
     }
 
     std::optional<SaleFailure> checkQuantities()

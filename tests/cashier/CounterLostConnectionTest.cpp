@@ -102,8 +102,8 @@ TEST_P(CounterLostConnection, IsSaidInChineseAndKeepsTheList)
     EXPECT_EQ(script.texts().at(0), QString::fromUtf8(c.said));
     EXPECT_EQ(cart.count(), before.size());
     EXPECT_EQ(cart.lines().at(0).id, before.at(0).id);
-    // The server's own words are for the log.
-    EXPECT_TRUE(log.text().contains(QStringLiteral("terminating connection due to administrator command")))
+    // The server's own words are for the log, once for the one failure.
+    EXPECT_EQ(log.text().count(QStringLiteral("terminating connection due to administrator command")), 1)
         << log.text().toStdString();
     // Nothing was written; the next statement runs on a new session.
     EXPECT_EQ(counter->count(QStringLiteral("销售明细")), 0);

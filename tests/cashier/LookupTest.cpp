@@ -359,6 +359,32 @@ protected:
         page->scanBox()->setText(text);
         QTest::keyClick(page->scanBox(), Qt::Key_Return);
     }
+    // Keys as a scanner sends them, 5 ms apart, to whatever holds the keyboard when each arrives.
+    template <typename Key> static void keyAtFocus(Key key)
+    {
+        if (QWidget *keys = QApplication::focusWidget())
+            QTest::keyClick(keys, key, Qt::NoModifier, 5);
+        else
+            ADD_FAILURE() << "nothing holds the keyboard";
+    }
+    static void scanAtFocus(const QString &code)
+    {
+        for (QChar ch : code)
+            keyAtFocus(ch.toLatin1());
+        keyAtFocus(Qt::Key_Return);
+    }
+    // The chooser opened by a scan: shown, and holding the keyboard as the cashier's counter has it.
+    static ProductChooserWindow *shownChooser(QDialog *dialog)
+    {
+        auto *chooser = qobject_cast<ProductChooserWindow *>(dialog);
+        EXPECT_NE(chooser, nullptr);
+        if (!chooser)
+            return nullptr;
+        chooser->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(chooser));
+        EXPECT_TRUE(QTest::qWaitFor([chooser] { return QApplication::focusWidget() == chooser->list(); }));
+        return chooser;
+    }
     Counter c{data::Backend::Sqlite};
     std::unique_ptr<CashierPage> page;
     MessageScript script;
@@ -494,28 +520,14 @@ TEST_F(ScanIntoCart, AScanIntoTheChooserPicksNothingAndWaitsInTheScanBox)
                            {QStringLiteral("商品条码"), QStringLiteral("6900000000100")}});
     const qint64 next = c.addStock({{QStringLiteral("款号"), QStringLiteral("2002")},
                                     {QStringLiteral("商品条码"), QStringLiteral("6900000000025")}});
-    // Keys as a scanner sends them, 5 ms apart, to whatever holds the keyboard when each arrives.
-    const auto keyAtFocus = [](auto key) {
-        if (QWidget *keys = QApplication::focusWidget())
-            QTest::keyClick(keys, key, Qt::NoModifier, 5);
-        else
-            ADD_FAILURE() << "nothing holds the keyboard";
-    };
-    const auto scanAtFocus = [&](const QString &code) {
-        for (QChar ch : code)
-            keyAtFocus(ch.toLatin1());
-        keyAtFocus(Qt::Key_Return);
-    };
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     int pickedAfterScan = -2;
     script.setDialogHandler([&](QDialog *dialog) {
-        auto *chooser = qobject_cast<ProductChooserWindow *>(dialog);
-        EXPECT_NE(chooser, nullptr);
-        chooser->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(chooser));
+        ProductChooserWindow *chooser = shownChooser(dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
         // The next item is scanned a moment later, with the chooser holding the keyboard.
-        EXPECT_TRUE(QTest::qWaitFor([chooser] { return QApplication::focusWidget() == chooser->list(); }));
         scanAtFocus(QStringLiteral("6900000000025"));
         pickedAfterScan = chooser->pickedItem().picked() ? 1 : chooser->list()->selectedRow();
         keyAtFocus(Qt::Key_Down);
@@ -530,6 +542,49 @@ TEST_F(ScanIntoCart, AScanIntoTheChooserPicksNothingAndWaitsInTheScanBox)
     EXPECT_EQ(page->cart().line(0).id, QString::number(ids.at(1)));
     EXPECT_EQ(page->scanBox()->text(), QStringLiteral("6900000000025"));
     EXPECT_EQ(page->scanBox()->selectedText(), QStringLiteral("6900000000025"));
+    ASSERT_EQ(QApplication::focusWidget(), page->scanBox());
+
+    QTest::keyClick(page->scanBox(), Qt::Key_Return);
+    ASSERT_EQ(page->cart().count(), 2);
+    EXPECT_EQ(page->cart().line(1).id, QString::number(next));
+}
+
+// Two more items scanned while the chooser waits: the scan box holds one code, so the first is
+// kept there and the cashier is told that the second was neither added nor kept, naming it, so
+// she scans it again; no code is lost without a word.
+TEST_F(ScanIntoCart, ASecondScanIntoTheChooserIsSaidNotToBeKept)
+{
+    QList<qint64> ids;
+    for (const char16_t *colour : {u"白", u"黑", u"红"})
+        ids << c.addStock({{QStringLiteral("颜色"), QString::fromUtf16(colour)},
+                           {QStringLiteral("商品条码"), QStringLiteral("6900000000100")}});
+    const QString first = QStringLiteral("6900000000025"), second = QStringLiteral("6900000000032");
+    const qint64 next = c.addStock({{QStringLiteral("款号"), QStringLiteral("2002")}, {QStringLiteral("商品条码"), first}});
+    c.addStock({{QStringLiteral("款号"), QStringLiteral("2003")}, {QStringLiteral("商品条码"), second}});
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    QString keptInChooser;
+    script.setDialogHandler([&](QDialog *dialog) {
+        ProductChooserWindow *chooser = shownChooser(dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        scanAtFocus(first);
+        scanAtFocus(second);
+        keptInChooser = chooser->pickedItem().scanned;
+        EXPECT_FALSE(chooser->pickedItem().picked());
+        keyAtFocus(Qt::Key_Down);
+        keyAtFocus(Qt::Key_Return);
+        return chooser->result();
+    });
+    scanAtFocus(QStringLiteral("6900000000100"));
+    EXPECT_EQ(keptInChooser, first);
+    EXPECT_EQ(script.texts(), (QStringList{scanIntoChooserText(first), scanNotKeptText(second, first)}));
+    for (const QString &text : script.texts())
+        EXPECT_TRUE(text.startsWith(kChooseRowFirstText)) << text.toStdString();
+    EXPECT_TRUE(script.texts().value(1).contains(second));
+    ASSERT_EQ(page->cart().count(), 1);
+    EXPECT_EQ(page->cart().line(0).id, QString::number(ids.at(1)));
+    EXPECT_EQ(page->scanBox()->text(), first);
     ASSERT_EQ(QApplication::focusWidget(), page->scanBox());
 
     QTest::keyClick(page->scanBox(), Qt::Key_Return);
