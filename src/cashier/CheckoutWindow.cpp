@@ -491,7 +491,7 @@ bool startCheckout(AppContext &context, Cart &cart, const CheckoutHooks &hooks, 
         MessageSeam::message(parent, QString(), kEmptyCheckoutText);
         return false;
     }
-    if (!rights::checkRight(context, QStringLiteral("前台收银"), parent, rights::Refusal::Cashier))
+    if (!rights::checkRight(context, rights::CounterRight, parent, rights::Refusal::Cashier))
         return false;
     if (cart.isBeingSold())
         return false;
