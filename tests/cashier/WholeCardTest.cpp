@@ -93,6 +93,16 @@ protected:
             keyAtFocus(c.toLatin1());
     }
     static void enterAtFocus() { keyAtFocus(Qt::Key_Return); }
+    // 8001 (金卡) and 80012 (银卡), an item of 100 in the cart, and the checkout shown on it.
+    auto openWithTwinCards()
+    {
+        addMember(QStringLiteral("8001"), QStringLiteral("金卡"), QStringLiteral("0"));
+        addMember(QStringLiteral("80012"), QStringLiteral("银卡"), QStringLiteral("0"));
+        addLine(QStringLiteral("100"), QStringLiteral("1"));
+        auto window = openWindow();
+        window->show();
+        return window;
+    }
     int saleRows()
     {
         data::RecordSet sold(context.connection());
@@ -117,11 +127,7 @@ TEST_P(WholeCard, EachCardChoosesItsOwnMember)
 {
     const CardCase &c = GetParam();
     setModes(QStringLiteral("假"), QStringLiteral("真"), QStringLiteral("假"));
-    addMember(QStringLiteral("8001"), QStringLiteral("金卡"), QStringLiteral("0"));
-    addMember(QStringLiteral("80012"), QStringLiteral("银卡"), QStringLiteral("0"));
-    addLine(QStringLiteral("100"), QStringLiteral("1"));
-    auto window = openWindow();
-    window->show();
+    auto window = openWithTwinCards();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QLineEdit *cardField = window->field(F::会员卡号x);
     QTest::mouseClick(cardField, Qt::LeftButton);
@@ -198,11 +204,7 @@ TEST_P(WaitingCard, IsChosenBeforeTheSaleAndShowsTheAmountItChanged)
         setModes(QStringLiteral("真"), QStringLiteral("假"), QStringLiteral("假"));
     else
         setModes(QStringLiteral("假"), QStringLiteral("真"), QStringLiteral("假"));
-    addMember(QStringLiteral("8001"), QStringLiteral("金卡"), QStringLiteral("0"));
-    addMember(QStringLiteral("80012"), QStringLiteral("银卡"), QStringLiteral("0"));
-    addLine(QStringLiteral("100"), QStringLiteral("1"));
-    auto window = openWindow();
-    window->show();
+    auto window = openWithTwinCards();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QLineEdit *cardField = window->field(F::会员卡号x);
     QTest::mouseClick(cardField, Qt::LeftButton);
@@ -245,11 +247,7 @@ using WholeCardAtCheckout = CardAtCheckout;
 TEST_F(WholeCardAtCheckout, AWaitingCardWhoseLookupFailedIsAskedForAgainAtEnter)
 {
     setModes(QStringLiteral("假"), QStringLiteral("真"), QStringLiteral("假"));
-    addMember(QStringLiteral("8001"), QStringLiteral("金卡"), QStringLiteral("0"));
-    addMember(QStringLiteral("80012"), QStringLiteral("银卡"), QStringLiteral("0"));
-    addLine(QStringLiteral("100"), QStringLiteral("1"));
-    auto window = openWindow();
-    window->show();
+    auto window = openWithTwinCards();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::mouseClick(window->field(F::会员卡号x), Qt::LeftButton);
     keysAtFocus(QStringLiteral("8001"));
@@ -279,11 +277,7 @@ TEST_F(WholeCardAtCheckout, AWaitingCardWhoseLookupFailedIsAskedForAgainAtEnter)
 TEST_F(WholeCardAtCheckout, AWaitingCardThatChangesASplitSendsTheCashierBackToTheCashPart)
 {
     setModes(QStringLiteral("假"), QStringLiteral("真"), QStringLiteral("假"));
-    addMember(QStringLiteral("8001"), QStringLiteral("金卡"), QStringLiteral("0"));
-    addMember(QStringLiteral("80012"), QStringLiteral("银卡"), QStringLiteral("0"));
-    addLine(QStringLiteral("100"), QStringLiteral("1"));
-    auto window = openWindow();
-    window->show();
+    auto window = openWithTwinCards();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_TRUE(window->handleCheckoutKey(Qt::Key_F3));
     typeInto(window->field(F::现金), QStringLiteral("50"));
