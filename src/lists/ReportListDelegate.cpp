@@ -18,16 +18,34 @@ ReportListDelegate::ReportListDelegate(ReportList *list)
 void ReportListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     const bool viewsPalette = !m_styleOnly && m_list && option->palette.isCopyOf(m_list->palette());
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->state &= ~QStyle::State_HasFocus;
     // On the view's palette the base sets no more than a row's text colour: the cell's palette is
-    // made once for each text colour and shared by every cell of that colour.
-    quint64 key = 0;
+    // made once for each text colour and shared by every cell of that colour. The palette a cell of
+    // that colour ends with is put in place first, so that the base, finding the colour already
+    // there, copies no palette.
+    const QPalette *seated = nullptr;
     if (viewsPalette) {
         if (!m_viewPalette.isCopyOf(m_list->palette())) {
             m_viewPalette = m_list->palette();
             m_cellPalettes.clear();
         }
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        quint64 key = 1;
+        if (foreground.isValid()) {
+            const QBrush text = qvariant_cast<QBrush>(foreground);
+            key = text.style() == Qt::SolidPattern ? (quint64(1) << 32) | text.color().rgba() : 0;
+        }
+        const auto made = key ? m_cellPalettes.constFind(key) : m_cellPalettes.constEnd();
+        if (made != m_cellPalettes.constEnd()) {
+            option->palette = *made;
+            seated = &*made;
+        }
+    }
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_HasFocus;
+    if (seated && option->palette.isCopyOf(*seated))
+        return;
+    quint64 key = 0;
+    if (viewsPalette) {
         const QBrush &text = option->palette.brush(QPalette::Active, QPalette::Text);
         if (option->palette.isCopyOf(m_viewPalette))
             key = 1;
@@ -78,6 +96,7 @@ bool ReportListDelegate::paintFittingText(QPainter *painter, const QStyleOptionV
         textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
         made->layout.setText(option.text);
         made->layout.setFont(option.font);
+        made->layout.setCacheEnabled(true); // its glyphs kept, or every drawing shapes the text again
         made->layout.setTextOption(textOption);
         made->layout.beginLayout();
         QTextLine line = made->layout.createLine();
