@@ -6,12 +6,11 @@
 //   the page 采购入库 shown (the shop's rows in stock), its 刷新库存,
 //   库存管理's 分类查看 of the year's largest category,
 //   导出明细 of the listed year,
-// each beside reading the same statement's rows bare (sqlite3 / libpq, every cell as text), and
-// the export beside writing the same cells with libxlsxwriter alone; and the program's memory
-// (VmRSS) before and after the sales list's 查找.
+// each beside reading the same statement's rows bare (sqlite3 / libpq, every cell as text) right
+// after each run, and the export beside writing the same cells with libxlsxwriter alone; and the
+// program's memory (VmRSS) before and after the sales list's 查找.
 //
-// Usage: bench_YearListsBench [--runs N]   (N timed runs of each action, the median shown; 3;
-// the bare reads run at least 5 times)
+// Usage: bench_YearListsBench [--runs N]   (N timed runs of each action, the median shown; 3)
 // PostgreSQL is the server named by SHOPDESK_PG_HOST / SHOPDESK_PG_PORT, run with its default
 // durability (tools/pg-throwaway.sh start-durable DIR); without them SQLite alone is measured.
 // The SQLite year is made once and kept in $XDG_CACHE_HOME/shopdesk-bench (or ~/.cache/...);
@@ -61,6 +60,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -510,7 +510,11 @@ bool fillYear(data::Connection &connection)
         maker.make();
         ok = ok && transaction.commit();
     }
-    ok = ok && connection.execute(data::Sql("ANALYZE"));
+    // A shop's year has long been vacuumed and checkpointed by the server: the tables are settled
+    // before they are read, and no vacuum of the fresh rows runs beside the measuring.
+    ok = ok && connection.execute(data::Sql(connection.backend() == data::Backend::Postgres ? "VACUUM (ANALYZE)" : "ANALYZE"));
+    if (connection.backend() == data::Backend::Postgres)
+        ok = ok && connection.execute(data::Sql("CHECKPOINT"));
     std::fprintf(stderr, "year: %s written in %.1f s\n", connection.backend() == data::Backend::Sqlite ? "SQLite" : "PostgreSQL",
                  timer.elapsed() / 1000.0);
     return ok;
@@ -863,12 +867,39 @@ int measure(data::Backend backend, const QString &where, int runs)
     const data::Dialect &dialect = context.connection().dialect();
     const QString &shop = context.currentShop;
     const auto settle = [] { QCoreApplication::processEvents(); };
-    const auto timed = [&](const char *key, const std::function<void()> &action, int atLeast = 0) {
-        std::vector<double> times;
-        for (int i = 0; i < std::max(runs, atLeast); ++i)
-            times.push_back(milliseconds([&] { action(); settle(); }));
+
+    // The statements the pages list, to be read bare as well.
+    const data::Sql salesSql = reports::searchSalesSql(dialect, shop, reports::DateScope::All, QDate(kYear, 12, 31),
+                                                       QDate(kYear, 12, 31), reports::salesSearchItems().first(), QString());
+    const data::Sql inStockSql = data::buildSelectSql(dialect, QStringLiteral("采购入库"),
+                                                      data::both(data::Sql(dialect.inStockCondition()),
+                                                                 data::eq(QStringLiteral("所属店铺"), shop)),
+                                                      true, QStringLiteral("id ASC"), true);
+    const data::Sql visibleSql = data::buildSelectSql(dialect, QStringLiteral("采购入库"),
+                                                      data::both(data::eq(QStringLiteral("零库存"), QStringLiteral("1")),
+                                                                 data::eq(QStringLiteral("所属店铺"), shop)),
+                                                      true, QStringLiteral("入库日期 ASC"), true);
+    const data::Sql categorySql = stock::stockOfCategorySql(context, kListedCategory);
+
+    // Each run of a page's action is followed by a bare read of its statement, so that a slower
+    // spell of the machine falls on both alike; the bare times of a statement are pooled across
+    // the actions that list it.
+    std::map<std::string, std::vector<double>> bareTimes;
+    const auto readBare = [&](const char *bareKey, const data::Sql &sql) {
+        bareTimes[bareKey].push_back(milliseconds([&] { bare->read(sql); }));
+    };
+    const auto report = [&](const char *key, const std::vector<double> &times) {
         result(key, median(times));
         result((QByteArray(key) + "_best").constData(), *std::min_element(times.begin(), times.end()));
+    };
+    const auto timed = [&](const char *key, const std::function<void()> &action, const char *bareKey,
+                           const data::Sql &sql) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            times.push_back(milliseconds([&] { action(); settle(); }));
+            readBare(bareKey, sql);
+        }
+        report(key, times);
     };
 
     const auto openMainWindow = [&] {
@@ -901,6 +932,7 @@ int measure(data::Backend backend, const QString &where, int runs)
         settle();
         result("rss_after_close", rssMb());
     }
+    readBare("bare_find", salesSql);
 
     auto main = openMainWindow();
     auto *salesList = main->findChild<reports::SalesDetailPage *>()->list();
@@ -908,19 +940,22 @@ int measure(data::Backend backend, const QString &where, int runs)
     QPushButton *exportButton = salesButton(*main, QStringLiteral("按钮61"));
     if (!findButton || !exportButton)
         return 1;
-    timed("find", [&] { findButton->click(); });
+    timed("find", [&] { findButton->click(); }, "bare_find", salesSql);
     const int salesRows = salesList->rowCount();
     result("sales_rows", salesRows);
 
     // 导出明细 of the listed year.
     script.clear();
-    timed("export", [&] { exportButton->click(); });
+    std::vector<double> exportTimes;
+    for (int i = 0; i < runs; ++i)
+        exportTimes.push_back(milliseconds([&] { exportButton->click(); settle(); }));
+    report("export", exportTimes);
     for (const QString &text : script.texts())
         if (!text.contains(QStringLiteral("成功")))
             std::fprintf(stderr, "export: %s\n", qPrintable(text));
 
     // 采购入库: the page shown, then 刷新库存.
-    timed("purchase_shown", [&] { main->switchMainPage(3); });
+    timed("purchase_shown", [&] { main->switchMainPage(3); }, "bare_purchase", inStockSql);
     auto *purchasePage = main->findChild<stock::PurchasePage *>();
     if (!purchasePage)
         return 1;
@@ -929,7 +964,7 @@ int measure(data::Backend backend, const QString &where, int runs)
     if (!purchaseList || !refreshButton)
         return 1;
     result("purchase_rows", purchaseList->rowCount());
-    timed("purchase_refresh", [&] { refreshButton->click(); });
+    timed("purchase_refresh", [&] { refreshButton->click(); }, "bare_purchase", inStockSql);
 
     // 库存管理 (the page 分类查看) shown from another page (开支记录) with an empty list, as after the
     // start: it lists the shop's visible stock and its category tree. Then a category chosen in the tree.
@@ -942,33 +977,18 @@ int measure(data::Backend backend, const QString &where, int runs)
         stockView->list()->clear();
         settle();
         stockShown.push_back(milliseconds([&] { main->switchMainPage(4); settle(); }));
+        readBare("bare_stock", visibleSql);
     }
-    result("stock_shown", median(stockShown));
-    result("stock_shown_best", *std::min_element(stockShown.begin(), stockShown.end()));
+    report("stock_shown", stockShown);
     result("stock_rows", stockView->list()->rowCount());
-    timed("category", [&] { stockView->listStockOfCategory(kListedCategory); });
+    timed("category", [&] { stockView->listStockOfCategory(kListedCategory); }, "bare_category", categorySql);
     result("category_rows", stockView->list()->rowCount());
-    const data::Sql categorySql = stock::stockOfCategorySql(context, kListedCategory);
 
     main.reset();
     settle();
     result("rss_peak", statusKb("VmHWM") / 1024.0);
-
-    // The same statements read bare.
-    const data::Sql salesSql = reports::searchSalesSql(dialect, shop, reports::DateScope::All, QDate(kYear, 12, 31),
-                                                       QDate(kYear, 12, 31), reports::salesSearchItems().first(), QString());
-    const data::Sql inStockSql = data::buildSelectSql(dialect, QStringLiteral("采购入库"),
-                                                      data::both(data::Sql(dialect.inStockCondition()),
-                                                                 data::eq(QStringLiteral("所属店铺"), shop)),
-                                                      true, QStringLiteral("id ASC"), true);
-    timed("bare_find", [&] { bare->read(salesSql); }, 5);
-    const data::Sql visibleSql = data::buildSelectSql(dialect, QStringLiteral("采购入库"),
-                                                      data::both(data::eq(QStringLiteral("零库存"), QStringLiteral("1")),
-                                                                 data::eq(QStringLiteral("所属店铺"), shop)),
-                                                      true, QStringLiteral("入库日期 ASC"), true);
-    timed("bare_purchase", [&] { bare->read(inStockSql); }, 5);
-    timed("bare_stock", [&] { bare->read(visibleSql); }, 5);
-    timed("bare_category", [&] { bare->read(categorySql); }, 5);
+    for (const auto &[key, times] : bareTimes)
+        report(key.c_str(), times);
 
     // The same cells written with the workbook library alone.
     Cells cells;
@@ -976,10 +996,13 @@ int measure(data::Backend backend, const QString &where, int runs)
     if (bare->read(salesSql, &cells, &columns) != salesRows)
         std::fprintf(stderr, "the bare read found %zu sale lines, the page listed %d\n", cells.size(), salesRows);
     const QString workbook = QDir(home.path()).filePath(QStringLiteral("bare.xlsx"));
-    timed("bare_export", [&] {
-        if (!writeBareWorkbook(workbook, cells, columns))
-            std::fprintf(stderr, "bare export failed\n");
-    });
+    std::vector<double> bareExport;
+    for (int i = 0; i < runs; ++i)
+        bareExport.push_back(milliseconds([&] {
+            if (!writeBareWorkbook(workbook, cells, columns))
+                std::fprintf(stderr, "bare export failed\n");
+        }));
+    report("bare_export", bareExport);
     return 0;
 }
 
@@ -1032,7 +1055,8 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
     };
     std::printf("\nA year of two shops (per shop %d styles, %d stock rows, %d sale lines); %d runs of each action.\n"
                 "page: the page's own code, the median (and the best) of the runs; bare: the same statement read with\n"
-                "sqlite3 / libpq, every cell as text (for the export: the same cells written with libxlsxwriter alone)\n\n",
+                "sqlite3 / libpq, every cell as text, right after each run of the page (for the export: the same cells\n"
+                "written with libxlsxwriter alone)\n\n",
                 kStyles, kStockRowsPerShop, kSaleLinesPerShop, runs);
     std::printf("%-34s", "action");
     for (const auto &backend : backends)
