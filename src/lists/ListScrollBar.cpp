@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <cmath>
+
 ListScrollBar::ListScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {}
 
 void ListScrollBar::setStyleDrawsEveryPaint(bool on)
@@ -34,15 +36,15 @@ void ListScrollBar::paintEvent(QPaintEvent *event)
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;
     // Hovered or pressed, a part of the bar is drawn lit by what only the base knows; a fading bar
-    // changes with time.
+    // changes with time; at a fractional scale the bar's pixels depend on where it lies.
+    const qreal ratio = devicePixelRatioF();
     if (m_styleOnly || underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton
-        || style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, this)) {
+        || ratio != std::floor(ratio) || style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, this)) {
         QScrollBar::paintEvent(event);
         return;
     }
     const QByteArray key = drawingKey(option);
     if (m_drawn.isNull() || key != m_drawnKey) {
-        const qreal ratio = devicePixelRatioF();
         QImage drawn((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         drawn.setDevicePixelRatio(ratio);
         drawn.fill(Qt::transparent);

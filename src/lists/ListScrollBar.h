@@ -4,7 +4,8 @@
 // again, and Qt repaints both bars then even when neither changed; the style draws them with long
 // semi-transparent lines, which Qt's raster engine hands to a pool of threads a few pixels at a
 // time, so that two unchanged bars cost a refilled list more than drawing its rows. A bar under
-// the mouse or with a button held is drawn by the style every time, as are bars that fade.
+// the mouse or with a button held is drawn by the style every time, as are bars that fade and bars
+// on a screen scaled by a fraction.
 #include <QImage>
 #include <QScrollBar>
 
