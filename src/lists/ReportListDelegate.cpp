@@ -17,22 +17,24 @@ ReportListDelegate::ReportListDelegate(ReportList *list)
 
 void ReportListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    const bool viewsPalette = !m_styleOnly && m_list && option->palette.isCopyOf(m_list->palette());
     // On the view's palette the base sets no more than a row's text colour: the cell's palette is
-    // made once for each text colour and shared by every cell of that colour. The palette a cell of
-    // that colour ends with is put in place first, so that the base, finding the colour already
-    // there, copies no palette.
+    // made once for each text colour (1 for none, else the solid colour) and shared by every cell
+    // of that colour. It is put in place first, so that the base, finding the colour already there,
+    // copies no palette.
+    quint64 key = 0;
     const QPalette *seated = nullptr;
-    if (viewsPalette) {
+    if (!m_styleOnly && m_list && option->palette.isCopyOf(m_list->palette())) {
         if (!m_viewPalette.isCopyOf(m_list->palette())) {
             m_viewPalette = m_list->palette();
             m_cellPalettes.clear();
         }
         const QVariant foreground = index.data(Qt::ForegroundRole);
-        quint64 key = 1;
-        if (foreground.isValid()) {
+        if (!foreground.isValid()) {
+            key = 1;
+        } else {
             const QBrush text = qvariant_cast<QBrush>(foreground);
-            key = text.style() == Qt::SolidPattern ? (quint64(1) << 32) | text.color().rgba() : 0;
+            if (text.style() == Qt::SolidPattern)
+                key = (quint64(1) << 32) | text.color().rgba();
         }
         const auto made = key ? m_cellPalettes.constFind(key) : m_cellPalettes.constEnd();
         if (made != m_cellPalettes.constEnd()) {
@@ -44,21 +46,6 @@ void ReportListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
     option->state &= ~QStyle::State_HasFocus;
     if (seated && option->palette.isCopyOf(*seated))
         return;
-    quint64 key = 0;
-    if (viewsPalette) {
-        const QBrush &text = option->palette.brush(QPalette::Active, QPalette::Text);
-        if (option->palette.isCopyOf(m_viewPalette))
-            key = 1;
-        else if (text.style() == Qt::SolidPattern)
-            key = (quint64(1) << 32) | text.color().rgba();
-        if (key) {
-            const auto made = m_cellPalettes.constFind(key);
-            if (made != m_cellPalettes.constEnd()) {
-                option->palette = *made;
-                return;
-            }
-        }
-    }
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         option->palette.setColor(group, QPalette::Highlight, selectionBackground());
         option->palette.setColor(group, QPalette::HighlightedText, selectionText());
