@@ -5,9 +5,7 @@
 #include "context/AppContext.h"
 #include "context/Rights.h"
 #include "data/FailureText.h"
-#include "data/RecordSet.h"
 #include "data/RowReader.h"
-#include "lists/PackedRow.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
@@ -241,24 +239,6 @@ void PurchasePage::loadPurchaseSizeCombos()
 void PurchasePage::loadPurchaseUnitCombo()
 {
     m_unit->setItemsKeepingText(loadCatalogue(m_context, CatalogueKind::Unit));
-}
-
-void PurchasePage::fillPurchaseList(data::RecordSet &records)
-{
-    if (records.rowCount() < 0) // the list keeps what it showed
-        return MessageSeam::message(this, QString(), data::readFailedText(kPurchaseListName, m_context.connection()));
-    fillPurchaseList(rowsOf(records));
-}
-
-void PurchasePage::fillPurchaseList(const QList<PurchaseRow> &rows)
-{
-    QList<QByteArray> packed;
-    QList<quint32> colours;
-    for (const PurchaseListLine &line : purchaseListLines(rows, rights::hasRight(m_context, QStringLiteral("查看进价")))) {
-        packed.append(PackedRow::pack(line.cells, kPurchaseListColumns));
-        colours.append(line.colour);
-    }
-    showPurchaseLines(std::move(packed), colours);
 }
 
 void PurchasePage::listPurchases(const data::Sql &sql)

@@ -18,7 +18,6 @@ class ReportList;
 class RowArena;
 
 namespace data {
-class RecordSet;
 class Sql;
 }
 namespace printing {
@@ -41,9 +40,6 @@ public:
     void loadPurchaseColourCombos();
     void loadPurchaseSizeCombos();
     void loadPurchaseUnitCombo();
-    // Fills the list from a record set open on a SELECT of 采购入库 (the page switch's).
-    void fillPurchaseList(data::RecordSet &records);
-    void fillPurchaseList(const QList<PurchaseRow> &rows);
     // Fills the list from a SELECT of 采购入库 read row by row (the page switch's statement, 刷新库存);
     // a failed read is said and the list keeps what it showed.
     void listPurchases(const data::Sql &sql);

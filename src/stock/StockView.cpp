@@ -299,28 +299,6 @@ void StockViewPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void StockViewPage::fillStockList(data::RecordSet &records)
-{
-    if (records.rowCount() < 0) { // the list keeps what it showed
-        MessageSeam::message(this, QString(), data::readFailedText(kStockListName, m_context.connection()));
-        return;
-    }
-    showLines(stockViewLines(records, rights::hasRight(m_context, QStringLiteral("查看进价"))));
-}
-
-void StockViewPage::showLines(const QList<StockViewLine> &lines)
-{
-    QList<QByteArray> rows;
-    QList<quint32> colours;
-    rows.reserve(lines.size());
-    colours.reserve(lines.size());
-    for (const StockViewLine &line : lines) {
-        rows.append(PackedRow::pack(line.cells, kColumns));
-        colours.append(line.colour);
-    }
-    showPackedRows(m_list, std::move(rows), colours);
-}
-
 void StockViewPage::listRows(const data::Sql &sql)
 {
     StockViewRows read;

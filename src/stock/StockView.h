@@ -60,7 +60,6 @@ class StockViewPage : public QWidget
 public:
     explicit StockViewPage(AppContext &context, QWidget *parent = nullptr);
 
-    void fillStockList(data::RecordSet &records);
     // The rows of a SELECT of 采购入库 read row by row into the list (the page switch's statement and
     // every list of the page); a failed read is said and the list keeps what it showed.
     void listRows(const data::Sql &sql);
@@ -93,7 +92,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void showLines(const QList<StockViewLine> &lines);
     void showTotals();
     void setZeroStockHidden(bool hidden);
     void showZeroStockMenu(int row, const QPoint &globalPos);

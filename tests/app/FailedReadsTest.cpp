@@ -59,12 +59,12 @@ protected:
 
 public:
     AppContext &ctx() { return context; }
-    // A record set whose statement failed, as a page switch hands it on with the connection lost.
-    data::RecordSet &failedRead()
+    // The statement of the page's list that the page switch hands on (every column of the shop's rows).
+    data::Sql pageSwitchStatement(const data::Sql &where, const char *order)
     {
-        m_failed = std::make_unique<data::RecordSet>(context.connection());
-        EXPECT_FALSE(m_failed->open(data::Sql(QStringLiteral("SELECT * FROM 采购入库"))));
-        return *m_failed;
+        return data::buildSelectSql(context.connection().dialect(), QStringLiteral("采购入库"),
+                                    data::both(where, data::eq(QStringLiteral("所属店铺"), context.currentShop)), true,
+                                    QString::fromUtf8(order), true);
     }
 
     static void click(QWidget &page, const char *button)
@@ -79,9 +79,6 @@ public:
     std::unique_ptr<stock::StockViewPage> stockView;
     std::unique_ptr<stock::PurchasePage> purchase;
     printing::RecordingLabelPrinter labels;
-
-private:
-    std::unique_ptr<data::RecordSet> m_failed;
 };
 
 ReportList *showAccounts(FailedReads &t)
@@ -151,10 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         Case{"StockRefresh", "库存", showStockView, [](FailedReads &t) { t.stockView->refreshStockList(); }},
         Case{"StockOfCategory", "库存", showStockView, [](FailedReads &t) { t.stockView->listStockOfCategory(QStringLiteral("上衣")); }},
-        Case{"StockPageShown", "库存", showStockView, [](FailedReads &t) { t.stockView->fillStockList(t.failedRead()); }},
+        Case{"StockPageShown", "库存", showStockView,
+             [](FailedReads &t) {
+                 t.stockView->listRows(t.pageSwitchStatement(data::eq(QStringLiteral("零库存"), QStringLiteral("1")),
+                                                             "入库日期 ASC"));
+             }},
         Case{"PurchaseRefresh", "采购入库列表", showPurchases, [](FailedReads &t) { t.purchase->refreshPurchaseList(); }},
         Case{"PurchasePageShown", "采购入库列表", showPurchases,
-             [](FailedReads &t) { t.purchase->fillPurchaseList(t.failedRead()); }},
+             [](FailedReads &t) {
+                 t.purchase->listPurchases(
+                     t.pageSwitchStatement(data::Sql(t.ctx().connection().dialect().inStockCondition()), "id ASC"));
+             }},
         Case{"PurchaseZeroStock", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "按钮22"); }},
         Case{"PurchaseBySupplier", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "供货来源"); }},
         Case{"PurchaseByStyleNo", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "查款号"); }}),

@@ -1,6 +1,6 @@
 // Every cell of the stock view and of the stock-alarm report comes from its own column: one row
 // whose columns all hold different texts, read on both backends, with and without 查看进价, through
-// the page's own query and through a record set of every column (as the main window fills the view).
+// the page's own query and through a statement of every column (as the main window fills the view).
 #include "StockFixture.h"
 
 #include "context/AccountRights.h"
@@ -41,7 +41,7 @@ TEST_P(StockListCells, StockViewCellsComeFromTheirColumns)
     const struct {
         const char *name;
         bool cost;
-        bool allColumns; // the main window's record set of every column instead of the page's query
+        bool allColumns; // the main window's statement of every column instead of the page's query
     } cases[] = {{"page query, cost", true, false},
                  {"page query, no cost", false, false},
                  {"every column, cost", true, true},
@@ -51,10 +51,7 @@ TEST_P(StockListCells, StockViewCellsComeFromTheirColumns)
         setCostRight(c.cost);
         StockViewPage page(ctx());
         if (c.allColumns) {
-            data::RecordSet rs(db());
-            ASSERT_TRUE(rs.open(data::Sql(QStringLiteral("SELECT * FROM ")
-                                          + db().dialect().quoteTable(QStringLiteral("采购入库")))));
-            page.fillStockList(rs);
+            page.listRows(data::Sql(QStringLiteral("SELECT * FROM ") + db().dialect().quoteTable(QStringLiteral("采购入库"))));
         } else {
             page.refreshStockList();
         }
