@@ -236,7 +236,7 @@ TEST_P(NewerOrForeignDatabase, ADatabaseOfANewerProgramIsRefusedUntouched)
     EXPECT_EQ(upgrade.to, 2);
     EXPECT_EQ(schemaOf(conn()), before);
     EXPECT_EQ(data::newerSchemaText(7, 2),
-              QStringLiteral("数据库是较新版本的程序建立或升级的（数据库版本 7，本程序只能使用版本 2 及以前的数据库）。\r\n"
+              QStringLiteral("数据库是较新版本的程序建立或升级的（数据库版本 7，本程序只能使用版本 3 及以前的数据库）。\r\n"
                              "请安装新版本的程序；数据库没有任何改动。"));
 }
 
