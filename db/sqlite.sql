@@ -302,9 +302,8 @@ CREATE TABLE IF NOT EXISTS 提交挂单 (
 CREATE TABLE IF NOT EXISTS 挂单号 (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     挂单号 TEXT DEFAULT '',
-    所属店铺 TEXT DEFAULT '',
-    原挂单号 TEXT DEFAULT ''
-);
+    所属店铺 TEXT DEFAULT ''
+, 原挂单号 TEXT DEFAULT ''); -- laid out as db/upgrade/sqlite-003.sql leaves it, so both read alike
 
 -- Counter returns: one row per returned unit
 CREATE TABLE IF NOT EXISTS 退货管理 (
