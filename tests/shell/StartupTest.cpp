@@ -259,7 +259,7 @@ TEST_P(StartupTest, AFirstReleaseDatabaseIsUpgradedBeforeTheLogin)
     EXPECT_TRUE(script.texts().isEmpty());
     EXPECT_TRUE(script.dialogs().isEmpty());
     EXPECT_EQ(window.accountCount(), 2);
-    EXPECT_EQ(data::schemaVersion(ws.db->connection()), 2);
+    EXPECT_EQ(data::schemaVersion(ws.db->connection()), 3);
     data::RecordSet rs(ws.db->connection());
     ASSERT_TRUE(rs.open(data::Sql(QStringLiteral("SELECT * FROM ") + ws.db->connection().dialect().quoteTable("采购入库"))));
     EXPECT_EQ(rs.rowCount(), 1);
@@ -282,7 +282,7 @@ TEST_P(StartupTest, ADatabaseOfANewerProgramIsRefusedWithItsMessage)
     EXPECT_EQ(script.messages().first().icon, MessageIcon::Warning);
     EXPECT_EQ(script.dialogs(), QStringList{SettingsWindow});
     EXPECT_FALSE(ws.ctx.connection().isOpen());
-    EXPECT_EQ(data::schemaVersion(ws.db->connection()), 3);
+    EXPECT_EQ(data::schemaVersion(ws.db->connection()), 4);
 }
 
 // The update check asks the check the application mounts; a newer version is announced with its
