@@ -302,11 +302,13 @@ CREATE TABLE IF NOT EXISTS 提交挂单 (
     G备注 text DEFAULT ''
 );
 
--- Register of held-order numbers given out per shop
+-- Register of held-order numbers given out per shop; 原挂单号: the held order the number's order
+-- replaced (a restored order held again), so a till still holding the old one is told which order took it
 CREATE TABLE IF NOT EXISTS 挂单号 (
     id SERIAL PRIMARY KEY,
     挂单号 text DEFAULT '',
-    所属店铺 text DEFAULT ''
+    所属店铺 text DEFAULT '',
+    原挂单号 text DEFAULT ''
 );
 
 -- Counter returns: one row per returned unit
@@ -462,6 +464,6 @@ CREATE TABLE IF NOT EXISTS schema_version (
     id integer PRIMARY KEY CHECK (id = 1),
     version integer NOT NULL
 );
-INSERT INTO schema_version (id, version) VALUES (1, 2) ON CONFLICT (id) DO NOTHING;
+INSERT INTO schema_version (id, version) VALUES (1, 3) ON CONFLICT (id) DO NOTHING;
 
 COMMIT;

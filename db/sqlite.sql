@@ -297,12 +297,13 @@ CREATE TABLE IF NOT EXISTS 提交挂单 (
     G备注 TEXT DEFAULT ''
 );
 
--- Register of held-order numbers given out per shop
+-- Register of held-order numbers given out per shop; 原挂单号: the held order the number's order
+-- replaced (a restored order held again), so a till still holding the old one is told which order took it
 CREATE TABLE IF NOT EXISTS 挂单号 (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     挂单号 TEXT DEFAULT '',
     所属店铺 TEXT DEFAULT ''
-);
+, 原挂单号 TEXT DEFAULT ''); -- laid out as db/upgrade/sqlite-003.sql leaves it, so both read alike
 
 -- Counter returns: one row per returned unit
 CREATE TABLE IF NOT EXISTS 退货管理 (
@@ -463,6 +464,6 @@ SELECT '普通会员', '0.95', '0', '---'
 WHERE NOT EXISTS (SELECT 1 FROM 会员类别 WHERE 所属店铺 = '---' AND 会员类别 = '普通会员');
 
 -- The schema version (db/upgrade/ takes an older database to it)
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 COMMIT;

@@ -11,11 +11,11 @@
 #include "cashier/Cart.h"
 #include "cashier/CashierKeys.h"
 #include "cashier/CashierPage.h"
+#include "cashier/HeldOrders.h"
 #include "cashier/HeldOrdersWindow.h"
 #include "cashier/SaleWriter.h"
 #include "cashier/CheckoutWindow.h"
 #include "context/AppContext.h"
-#include "context/Rights.h"
 #include "data/SettingsFile.h"
 #include "lists/ReportList.h"
 #include "members/MemberExtras.h"
@@ -113,21 +113,19 @@ void backToScanBox(Mounted &m, shell::MainWindow &window)
         m.cashier->scanBox()->setFocus();
 }
 
-// The checkout and the hold need the right 前台收银 whichever way they are reached (their keys,
-// their buttons): without it the account reads the refusal first, whatever the cart holds.
-void runCheckout(Mounted &m, shell::MainWindow &window)
+// The checkout and the hold check the right 前台收银 themselves, whichever way they are reached
+// (their keys, their buttons): without it the account reads the refusal first, whatever the cart
+// holds. On an empty cart the 结算 button says so and F5 stays silent; 开始挂单 and F1 each say it
+// in their own words.
+void runCheckout(Mounted &m, shell::MainWindow &window, cashier::EmptyCart empty)
 {
-    if (!rights::checkRight(window.context(), rights::CounterRight, &window, rights::Refusal::Cashier))
-        return;
-    cashier::startCheckout(window.context(), m.cart, m.checkout, &window);
+    cashier::startCheckout(window.context(), m.cart, m.checkout, &window, empty);
     backToScanBox(m, window);
 }
 
-void holdOrder(Mounted &m, shell::MainWindow &window)
+void holdOrder(Mounted &m, shell::MainWindow &window, const QString &emptyCartText)
 {
-    if (!rights::checkRight(window.context(), rights::CounterRight, &window))
-        return;
-    cashier::holdCurrentOrder(window.context(), m.cart, &window);
+    cashier::holdCurrentOrder(window.context(), m.cart, &window, emptyCartText);
     backToScanBox(m, window);
 }
 
@@ -142,14 +140,14 @@ void connectCounter(Mounted &m, shell::MainWindow &window)
         stock::openStockAlarmReportWindow(window.context(), parent);
     };
 
-    m.keys.startCheckout = [&m, &window] { runCheckout(m, window); };
+    m.keys.startCheckout = [&m, &window] { runCheckout(m, window, cashier::EmptyCart::Silent); };
     // F4 and 锁屏[F4]: the main window has released the six keys; every way out of the lock gives
     // them back.
     m.keys.openLockSetupDialog = [&m, &window] {
         shell::openLockSetupDialog(&window, [&window] { window.registerPosHotKeys(); });
         backToScanBox(m, window);
     };
-    m.keys.holdCurrentOrder = [&m, &window] { holdOrder(m, window); };
+    m.keys.holdCurrentOrder = [&m, &window] { holdOrder(m, window, cashier::kEmptyHoldText); };
     m.keys.openHeldOrdersWindow = [&m, &window] {
         cashier::openHeldOrdersWindow(window.context(), m.cart, &window);
         backToScanBox(m, window);
@@ -176,10 +174,11 @@ QWidget *counterPage(Mounted &m, shell::MainWindow &window)
 
     // The 结算 button says so when the cart is empty (the F5 key stays silent); the other buttons
     // do what their keys do.
-    QObject::connect(page, &cashier::CashierPage::checkoutRequested, &window, [&m, &window] { runCheckout(m, window); });
+    QObject::connect(page, &cashier::CashierPage::checkoutRequested, &window,
+                     [&m, &window] { runCheckout(m, window, cashier::EmptyCart::Said); });
     // 开始挂单 on an empty cart says "暂无数据！" (F1 keeps its own text).
     QObject::connect(page, &cashier::CashierPage::holdRequested, &window,
-                     [&m, &window] { holdOrder(m, window); });
+                     [&m, &window] { holdOrder(m, window, cashier::heldtexts::Empty); });
     QObject::connect(page, &cashier::CashierPage::heldOrdersRequested, &window,
                      [&m, &window] { cashier::handleCashierKey(window.context(), cashier::PosKey::F2, m.cart, m.keys, &window); });
     QObject::connect(page, &cashier::CashierPage::lockRequested, &window, [&m, &window] {

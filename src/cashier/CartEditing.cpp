@@ -3,6 +3,7 @@
 #include "cashier/Cart.h"
 #include "cashier/LinePrice.h"
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
@@ -67,6 +68,19 @@ void deleteAllCartLines(Cart &cart)
 bool deleteCartLine(Cart &cart, int row)
 {
     return cart.remove(row);
+}
+
+bool resetCart(const AppContext &context, Cart &cart, QWidget *parent)
+{
+    if (!rights::checkRight(context, rights::CounterRight, parent) || cart.isBeingSold())
+        return false;
+    resetCart(cart);
+    return true;
+}
+
+bool deleteCartLine(const AppContext &context, Cart &cart, int row, QWidget *parent)
+{
+    return rights::checkRight(context, rights::CounterRight, parent) && deleteCartLine(cart, row);
 }
 
 LineStock readLineStock(AppContext &context, const CartLine &line)

@@ -20,6 +20,12 @@ void deleteAllCartLines(Cart &cart);
 // deleteCartLine: the line at row goes (no question). False when row is no line.
 bool deleteCartLine(Cart &cart, int row);
 
+// The cashier's own clearing (Esc, 清空) and deleting (删除本行) of the cart: an account without
+// 前台收银 reads "没有权限！" and the cart stays as it is (false). The cart is not cleared while a
+// sale of it is being written.
+bool resetCart(const AppContext &context, Cart &cart, QWidget *parent = nullptr);
+bool deleteCartLine(const AppContext &context, Cart &cart, int row, QWidget *parent = nullptr);
+
 // The stock test of the line edit: the units of the line's own stock row (its id, this shop).
 struct LineStock {
     bool found = false;  // false: the row is gone or belongs to another shop

@@ -1,5 +1,6 @@
 #include "cashier/CashDrawer.h"
 
+#include "context/Rights.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/ProgramLog.h"
@@ -48,8 +49,10 @@ bool openCashDrawerOn(const QString &devicePath)
     return true;
 }
 
-bool openCashDrawer()
+bool openCashDrawer(const AppContext &context, QWidget *parent)
 {
+    if (!rights::checkRight(context, rights::CounterRight, parent))
+        return false;
     return openCashDrawerOn(cashDrawerDevice(ProgramDir::file(QStringLiteral("sql.ini"))));
 }
 

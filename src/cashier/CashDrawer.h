@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+class AppContext;
+class QWidget;
+
 namespace cashier {
 
 inline const QString kDrawerSection = QStringLiteral("钱箱");
@@ -22,7 +25,8 @@ QString cashDrawerDevice(const QString &settingsPath);
 // not take the five bytes at once.
 bool openCashDrawerOn(const QString &devicePath);
 
-// The F8 action: the device of sql.ini in the program directory.
-bool openCashDrawer();
+// The F8 action: the device of sql.ini in the program directory. An account without 前台收银 reads
+// "没有权限！" and the drawer stays shut (false).
+bool openCashDrawer(const AppContext &context, QWidget *parent = nullptr);
 
 } // namespace cashier

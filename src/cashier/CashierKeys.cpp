@@ -3,8 +3,6 @@
 #include "cashier/Cart.h"
 #include "cashier/CartEditing.h"
 #include "cashier/CashDrawer.h"
-#include "context/Rights.h"
-#include "platform/MessageSeam.h"
 
 namespace cashier {
 
@@ -25,25 +23,19 @@ void handleCashierKey(const AppContext &context, PosKey key, Cart &cart, const C
         run(actions.openLockSetupDialog);
         return;
     }
-    if (key == PosKey::Esc && cart.isEmpty())
-        return;
-    if (!rights::checkRight(context, rights::CounterRight, parent,
-                            key == PosKey::F5 ? rights::Refusal::Cashier : rights::Refusal::Standard))
-        return;
+    // Each key's handler checks the counter's right itself, whatever the cart holds; only an empty
+    // cart's Esc stays silent.
     switch (key) {
     case PosKey::Esc:
-        if (!cart.isBeingSold())
-            resetCart(cart);
+        if (!cart.isEmpty())
+            resetCart(context, cart, parent);
         break;
     case PosKey::F5:
-        if (!cart.isEmpty() && !cart.isBeingSold())
+        if (!cart.isBeingSold())
             run(actions.startCheckout);
         break;
     case PosKey::F1:
-        if (cart.isEmpty())
-            MessageSeam::message(parent, QString(), kEmptyHoldText);
-        else
-            run(actions.holdCurrentOrder);
+        run(actions.holdCurrentOrder);
         break;
     case PosKey::F2:
         run(actions.openHeldOrdersWindow);
@@ -54,7 +46,7 @@ void handleCashierKey(const AppContext &context, PosKey key, Cart &cart, const C
         if (actions.openCashDrawer)
             actions.openCashDrawer();
         else
-            openCashDrawer();
+            openCashDrawer(context, parent);
         break;
     }
 }

@@ -181,17 +181,14 @@ void CashierPage::deleteCartLine()
     const int row = m_list->selectedRow();
     if (row < 0)
         return;
-    if (rights::checkRight(m_context, rights::CounterRight, this))
-        cashier::deleteCartLine(m_cart, row);
+    cashier::deleteCartLine(m_context, m_cart, row, this);
     returnToScanBox();
 }
 
 void CashierPage::resetCart()
 {
-    if (!rights::checkRight(m_context, rights::CounterRight, this))
-        return;
-    cashier::resetCart(m_cart);
-    m_amount->clear();
+    if (cashier::resetCart(m_context, m_cart, this))
+        m_amount->clear();
 }
 
 void CashierPage::showEvent(QShowEvent *event)

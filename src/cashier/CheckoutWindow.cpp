@@ -485,14 +485,15 @@ void CheckoutWindow::keyPressEvent(QKeyEvent *event)
     }
 }
 
-bool startCheckout(AppContext &context, Cart &cart, const CheckoutHooks &hooks, QWidget *parent)
+bool startCheckout(AppContext &context, Cart &cart, const CheckoutHooks &hooks, QWidget *parent, EmptyCart empty)
 {
-    if (cart.isEmpty()) {
-        MessageSeam::message(parent, QString(), kEmptyCheckoutText);
-        return false;
-    }
     if (!rights::checkRight(context, rights::CounterRight, parent, rights::Refusal::Cashier))
         return false;
+    if (cart.isEmpty()) {
+        if (empty == EmptyCart::Said)
+            MessageSeam::message(parent, QString(), kEmptyCheckoutText);
+        return false;
+    }
     if (cart.isBeingSold())
         return false;
     const std::optional<QStringList> salespersons = salespersonNames(context);

@@ -128,10 +128,14 @@ private:
     bool m_messageOpen = false; // a message of the checkout's own is being shown
 };
 
-// The checkout of the page 前台收银 (button 结算[F5] and the F5 key): an empty cart and a missing
-// 前台收银 right are refused with their messages, and so is a failed read of the shop's salespersons
-// (the sale would otherwise go without one the cashier could not choose); otherwise the cart is
-// totalled, the main keys are released and the window runs modal. Returns whether the window opened.
-bool startCheckout(AppContext &context, Cart &cart, const CheckoutHooks &hooks, QWidget *parent = nullptr);
+// The checkout of the page 前台收银 (button 结算[F5] and the F5 key): an account without 前台收银
+// reads "你没有前台收银权限！" first, whatever the cart holds; an empty cart is refused with its
+// message (the button's; the F5 key, EmptyCart::Silent, says nothing), and so is a failed read of
+// the shop's salespersons (the sale would otherwise go without one the cashier could not choose);
+// otherwise the cart is totalled, the main keys are released and the window runs modal. Returns
+// whether the window opened.
+enum class EmptyCart { Said, Silent };
+bool startCheckout(AppContext &context, Cart &cart, const CheckoutHooks &hooks, QWidget *parent = nullptr,
+                   EmptyCart empty = EmptyCart::Said);
 
 } // namespace cashier

@@ -4,10 +4,12 @@
 #include "cashier/MemberCard.h"
 #include "context/AppContext.h"
 #include "context/OperationLog.h"
+#include "context/Rights.h"
 #include "context/Today.h"
 #include "data/RaceRetry.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
+#include "platform/MessageSeam.h"
 #include "platform/NumberText.h"
 
 #include <QDate>
@@ -406,9 +408,8 @@ ReturnResult returnOnce(AppContext &context, const DateParts &today, qint64 line
     return result;
 }
 
-} // namespace
-
-ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged, bool memberUnknownAccepted)
+// The return itself, every try of it, for an account already let through.
+ReturnResult returnUnit(AppContext &context, qint64 lineId, bool damaged, bool memberUnknownAccepted)
 {
     const DateParts today = datingNow(context);
     data::RaceRetry retry(context.connection());
@@ -416,6 +417,66 @@ ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged
         retry.run([&] { return returnOnce(context, today, lineId, damaged, memberUnknownAccepted); });
     if (retry.lost())
         result.status = ReturnStatus::Contended;
+    return result;
+}
+
+ReturnResult declined(ReturnStatus status = ReturnStatus::Declined)
+{
+    ReturnResult result;
+    result.status = status;
+    return result;
+}
+
+} // namespace
+
+ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged, bool memberUnknownAccepted)
+{
+    if (!rights::hasRight(context, rights::CounterRight))
+        return declined(ReturnStatus::Refused);
+    return returnUnit(context, lineId, damaged, memberUnknownAccepted);
+}
+
+ReturnResult returnOneUnit(AppContext &context, std::optional<qint64> lineId, QWidget *parent)
+{
+    // A return is the counter's work, whichever page offers it.
+    if (!rights::checkRight(context, rights::CounterRight, parent))
+        return declined(ReturnStatus::Refused);
+    if (!lineId) {
+        MessageSeam::message(parent, QString(), returntexts::NothingSelected);
+        return declined();
+    }
+    SoldLine line;
+    switch (readSoldLine(context, *lineId, &line)) {
+    case ReadStatus::Found: break;
+    case ReadStatus::Gone: MessageSeam::message(parent, QString(), returntexts::LineGone); return declined(ReturnStatus::Gone);
+    case ReadStatus::Failed: MessageSeam::message(parent, QString(), returntexts::Failed); return declined(ReturnStatus::Failed);
+    }
+    const ReturnFigures figures = returnFigures(line, context.shopSettings);
+    if (!MessageSeam::question(parent, returntexts::ConfirmTitle, returnQuestionText(line, figures)))
+        return declined();
+    const bool damaged = MessageSeam::question(parent, returntexts::DamageTitle, returntexts::DamageQuestion);
+    ReturnResult result = returnUnit(context, *lineId, damaged, false);
+    if (result.status == ReturnStatus::MemberUnknown) {
+        // The member who paid cannot be told: the cashier decides, before anything is written.
+        if (!MessageSeam::question(parent, returntexts::MemberUnknownTitle, result.memberQuestion, MessageIcon::Warning,
+                                   DefaultAnswer::No))
+            return declined();
+        result = returnUnit(context, *lineId, damaged, true);
+    }
+    switch (result.status) {
+    case ReturnStatus::Gone:
+        MessageSeam::message(parent, QString(), returntexts::LineGone);
+        break;
+    case ReturnStatus::Failed:
+    case ReturnStatus::MemberUnknown:
+        MessageSeam::message(parent, QString(), returntexts::Failed);
+        break;
+    case ReturnStatus::Contended:
+        MessageSeam::message(parent, QString(), data::lostRaceText());
+        break;
+    default:
+        break;
+    }
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppContext;
+class QWidget;
 struct ShopSettings;
 
 namespace cashier {
@@ -66,6 +67,8 @@ enum class ReturnStatus {
     Contended, // another workstation changed the same goods or member at that moment, at every
                // try: nothing written (say data::lostRaceText())
     MemberUnknown, // the line's member cannot be told (see below): nothing written, the cashier is asked
+    Refused,   // the account does not hold 前台收银: nothing read or written
+    Declined,  // returnOneUnit: nothing selected, or the cashier answered 否: nothing written
 };
 struct ReturnResult {
     ReturnStatus status = ReturnStatus::Failed;
@@ -82,7 +85,16 @@ struct ReturnResult {
 // opened it after the sale, or several remain, the return writes nothing and says MemberUnknown,
 // unless `memberUnknownAccepted` (the cashier answered Yes to the question): then it returns the
 // unit and changes no member.
+// An account without 前台收银 is refused (Refused) before anything else.
 ReturnResult applyCounterReturn(AppContext &context, qint64 lineId, bool damaged, bool memberUnknownAccepted = false);
+
+// The return as the cashier runs it (退货 of the sales detail page, on its selected line; nullopt:
+// nothing selected): an account without 前台收银 reads "没有权限！" before anything else; then the
+// line is read afresh, the cashier confirms the return and says whether the unit can be sold again,
+// and answers the question of a member who cannot be told; then the unit is returned. Every outcome
+// but Partial and Whole has been told (a refusal, nothing selected, the line gone, a failure, the
+// lost race); Partial and Whole are the caller's to show with its refreshed list.
+ReturnResult returnOneUnit(AppContext &context, std::optional<qint64> lineId, QWidget *parent = nullptr);
 
 // Why the member who paid cannot be told.
 enum class PayerDoubt {

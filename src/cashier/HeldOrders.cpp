@@ -2,6 +2,7 @@
 
 #include "cashier/Cart.h"
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "context/Today.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
@@ -13,6 +14,8 @@ namespace {
 
 const QString kHeldTable = QStringLiteral("提交挂单");
 const QString kRegister = QStringLiteral("挂单号");
+// The register's note of the held order a number's order replaced.
+const QString kReplacedColumn = QStringLiteral("原挂单号");
 // One workstation at a time takes a number of the register.
 constexpr qint64 kHeldNumberLock = 0x73686f70686f6c64; // "shophold"
 
@@ -35,6 +38,10 @@ data::Sql deleteOrderSql(AppContext &context, const QString &number)
 HoldResult holdOrder(AppContext &context, const Cart &cart)
 {
     HoldResult result;
+    if (!rights::hasRight(context, rights::CounterRight)) {
+        result.status = HoldStatus::Refused;
+        return result;
+    }
     if (cart.isEmpty()) {
         result.status = HoldStatus::EmptyCart;
         return result;
@@ -57,10 +64,24 @@ HoldResult holdOrder(AppContext &context, const Cart &cart)
     // The order the cart was restored from gives way to this one. It takes a new number: a copy
     // of the old order restored at another till then finds it gone and cannot sell or delete the
     // goods held here.
+    // The register keeps which order gave way, so a till still holding a copy of the old order
+    // learns, when it holds that copy, which order took the old one's place.
     if (!cart.heldOrder.isEmpty()) {
         if (!db.execute(deleteOrderSql(context, cart.heldOrder)))
             return result;
-        (db.numRowsAffected() > 0 ? result.replaced : result.gone) = cart.heldOrder;
+        if (db.numRowsAffected() > 0) {
+            result.replaced = cart.heldOrder;
+        } else {
+            result.gone = cart.heldOrder;
+            const data::Sql where = data::both(data::eq(kReplacedColumn, cart.heldOrder), ofShop(context));
+            data::RecordSet replacing(db);
+            if (!replacing.open(data::buildSelectSql(dialect, kRegister, {kRegister}, where, true,
+                                                     QStringLiteral("id DESC"), true)))
+                return result;
+            replacing.moveFirst();
+            if (!replacing.pastLast())
+                result.replacedBy = replacing.text(kRegister);
+        }
     }
 
     qint64 units = 0, amount = 0;
@@ -89,7 +110,9 @@ HoldResult holdOrder(AppContext &context, const Cart &cart)
             return result;
         first = false;
     }
-    const data::Pairs registered{{kRegister, number}, {QStringLiteral("所属店铺"), context.currentShop}};
+    const data::Pairs registered{{kRegister, number},
+                                 {QStringLiteral("所属店铺"), context.currentShop},
+                                 {kReplacedColumn, result.replaced}};
     if (!db.execute(data::buildInsertSql(dialect, kRegister, registered)) || !tx.commit())
         return result;
     result.status = HoldStatus::Held;
@@ -153,7 +176,7 @@ HeldOrderLines heldOrderLines(AppContext &context, const QString &number)
 
 bool deleteHeldOrder(AppContext &context, const QString &number)
 {
-    return context.connection().execute(deleteOrderSql(context, number));
+    return rights::hasRight(context, rights::CounterRight) && context.connection().execute(deleteOrderSql(context, number));
 }
 
 } // namespace cashier

@@ -4,6 +4,7 @@
 #include "cashier/CartEditing.h"
 #include "cashier/HeldOrders.h"
 #include "context/AppContext.h"
+#include "context/Rights.h"
 #include "context/Today.h"
 #include "lists/ReportList.h"
 #include "platform/MessageSeam.h"
@@ -14,17 +15,23 @@
 
 namespace cashier {
 
-void holdCurrentOrder(AppContext &context, Cart &cart, QWidget *parent)
+void holdCurrentOrder(AppContext &context, Cart &cart, QWidget *parent, const QString &emptyCartText)
 {
     const HoldResult result = holdOrder(context, cart);
     switch (result.status) {
+    case HoldStatus::Refused:
+        MessageSeam::message(parent, QString(), rights::refusalText(rights::Refusal::Standard));
+        break;
     case HoldStatus::EmptyCart:
-        MessageSeam::message(parent, QString(), heldtexts::Empty);
+        MessageSeam::message(parent, QString(), emptyCartText);
         break;
     case HoldStatus::Held:
         deleteAllCartLines(cart); // the amount-due box follows the cart
         if (!result.replaced.isEmpty())
             MessageSeam::message(parent, QString(), heldtexts::replaced(result.number, result.replaced));
+        else if (!result.replacedBy.isEmpty())
+            MessageSeam::message(parent, QString(),
+                                 heldtexts::heldAsNewAfterReplacement(result.number, result.gone, result.replacedBy));
         else if (!result.gone.isEmpty())
             MessageSeam::message(parent, QString(), heldtexts::heldAsNew(result.number, result.gone));
         else
@@ -38,6 +45,8 @@ void holdCurrentOrder(AppContext &context, Cart &cart, QWidget *parent)
 
 void openHeldOrdersWindow(AppContext &context, Cart &cart, QWidget *parent)
 {
+    if (!rights::checkRight(context, rights::CounterRight, parent))
+        return;
     HeldOrdersWindow window(context, cart, parent);
     MessageSeam::exec(&window);
 }

@@ -3,6 +3,7 @@
 // menu "删除本行" deletes the selected order, a double click or Enter loads it back into the cart
 // after the cashier agreed to lose what the cart holds (the question answers 否 to Enter).
 #include <QDialog>
+#include <QString>
 
 class AppContext;
 class QMenu;
@@ -12,10 +13,13 @@ namespace cashier {
 
 class Cart;
 
-// 开始挂单 and F1: holds the cart (an empty one: "暂无数据！"); the cart is emptied only once the
-// order is stored, and the cashier is told the number, or that nothing was held.
-void holdCurrentOrder(AppContext &context, Cart &cart, QWidget *parent);
-// 解挂开始 and F2: the held orders window, modal.
+// 开始挂单 and F1: holds the cart (an empty one says emptyCartText: the button's "暂无数据！", F1 its
+// own); the cart is emptied only once the order is stored, and the cashier is told the number, or
+// that nothing was held. An account without 前台收银 reads "没有权限！" and nothing is held.
+void holdCurrentOrder(AppContext &context, Cart &cart, QWidget *parent,
+                      const QString &emptyCartText = QStringLiteral("暂无数据！"));
+// 解挂开始 and F2: the held orders window, modal, from which an order is restored; an account
+// without 前台收银 reads "没有权限！" and no window opens.
 void openHeldOrdersWindow(AppContext &context, Cart &cart, QWidget *parent);
 
 class HeldOrdersWindow : public QDialog {

@@ -6,6 +6,7 @@
 #include "cashier/MemberCard.h"
 #include "context/AppContext.h"
 #include "context/RowOrder.h"
+#include "context/Rights.h"
 #include "context/Today.h"
 #include "data/FailureText.h"
 #include "data/Pinyin.h"
@@ -608,6 +609,15 @@ QString negativeAmountText(const QString &payable, const QList<CartLine> &lines)
     return QString();
 }
 
+// The sale of an account without the counter's right: nothing written, the refusal said.
+SaleResult refusedSale()
+{
+    SaleResult result;
+    result.status = SaleStatus::Refused;
+    result.message = rights::refusalText(rights::Refusal::Cashier);
+    return result;
+}
+
 SaleResult writeSaleUnguarded(AppContext &context, Cart &cart, const SplitPayment &split,
                               const SaleMember &member, const QString &payable, const SaleHooks &hooks,
                               QWidget *parent)
@@ -824,6 +834,8 @@ QStringList stockAlarmQuestions(const QString &itemName, qint64 rest, const QStr
 SaleResult writeSale(AppContext &context, Cart &cart, const SplitPayment &split, const SaleMember &member,
                      const QString &payable, const SaleHooks &hooks, QWidget *parent)
 {
+    if (!rights::checkRight(context, rights::CounterRight, parent, rights::Refusal::Cashier))
+        return refusedSale();
     if (cart.isBeingSold()) {
         SaleResult busy;
         busy.status = SaleStatus::Busy;
@@ -836,6 +848,8 @@ SaleResult writeSale(AppContext &context, Cart &cart, const SplitPayment &split,
 SaleResult confirmCheckout(AppContext &context, Cart &cart, const SaleRequest &request, const SaleHooks &hooks,
                            QWidget *parent)
 {
+    if (!rights::checkRight(context, rights::CounterRight, parent, rights::Refusal::Cashier))
+        return refusedSale();
     SaleResult result;
     if (cart.isBeingSold()) {
         result.status = SaleStatus::Busy;

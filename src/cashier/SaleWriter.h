@@ -67,7 +67,7 @@ enum class SaleStatus {
     EmptyCart, // nothing to write
     Underpaid, // refused before writing; the window stays open
     Busy,      // a confirmation of this cart is already running: nothing done
-    Refused,   // a line's stock row is gone or of another shop, a quantity is no whole number, the
+    Refused,   // the account does not hold 前台收银 ("你没有前台收银权限！"), a line's stock row is gone or of another shop, a quantity is no whole number, the
                // member is gone, a split part is negative or the parts other than cash come to more
                // than the amount due, the amount due or a line's amount is negative, the restored
                // held order is gone, her stored value or points no longer cover the payment:
@@ -126,6 +126,7 @@ inline const QString kStockAlarmTitle = QStringLiteral("库存报警提示");
 
 // confirmCheckout's writing part: the underpaid test (message, nothing written), the split capture,
 // then writeSale. A confirmation while another one of the same cart runs does nothing (Busy).
+// Both refuse an account without 前台收银 before anything else.
 SaleResult confirmCheckout(AppContext &context, Cart &cart, const SaleRequest &request,
                            const SaleHooks &hooks, QWidget *parent = nullptr);
 

@@ -20,6 +20,10 @@ void loadSettingsFromIni(AppContext &context)
     // The file holds the server's password: one left readable by others (by an older set-up) is
     // the program's user's alone from this start on.
     narrowToOwner(file.path());
+    // So does the single-machine database, which keeps every account's password, in either mode:
+    // a shop on the server keeps the file of its single-machine days (the one it moved from).
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        narrowToOwner(ProgramDir::file(databaseFileName) + suffix);
     data::ServerSettings server;
     server.ip = file.readEncipheredSetting(SettingsFile::DatabaseSection, SettingsFile::IpKey);
     server.port = file.readEncipheredSetting(SettingsFile::DatabaseSection, SettingsFile::PortKey);

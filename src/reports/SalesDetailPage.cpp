@@ -199,54 +199,21 @@ void SalesDetailPage::build()
 void SalesDetailPage::returnSoldItem()
 {
     using namespace cashier;
-    // A return is the counter's work, whichever page offers it.
-    if (!rights::checkRight(m_context, rights::CounterRight, this))
-        return;
     const int row = m_list->selectedRow();
     const std::optional<qint64> id = row < 0 ? std::nullopt : data::idOf(m_list->cellText(row, 0));
-    if (!id) {
-        MessageSeam::message(this, QString(), returntexts::NothingSelected);
-        return;
-    }
-    SoldLine line;
-    switch (readSoldLine(m_context, *id, &line)) {
-    case ReadStatus::Found: break;
-    case ReadStatus::Gone: MessageSeam::message(this, QString(), returntexts::LineGone); return;
-    case ReadStatus::Failed: MessageSeam::message(this, QString(), returntexts::Failed); return;
-    }
-    const ReturnFigures figures = returnFigures(line, m_context.shopSettings);
-    if (!MessageSeam::question(this, returntexts::ConfirmTitle, returnQuestionText(line, figures)))
-        return;
-    const bool damaged = MessageSeam::question(this, returntexts::DamageTitle, returntexts::DamageQuestion);
-    ReturnResult result = applyCounterReturn(m_context, *id, damaged);
-    if (result.status == ReturnStatus::MemberUnknown) {
-        // The member who paid cannot be told: the cashier decides, before anything is written.
-        if (!MessageSeam::question(this, returntexts::MemberUnknownTitle, result.memberQuestion, MessageIcon::Warning,
-                                   DefaultAnswer::No))
-            return;
-        result = applyCounterReturn(m_context, *id, damaged, true);
-    }
-    switch (result.status) {
+    // The return checks the counter's right, asks and says what went wrong itself.
+    switch (returnOneUnit(m_context, id, this).status) {
     case ReturnStatus::Partial:
         refreshSaleRow(row);
         MessageSeam::message(this, QString(), returntexts::PartialDone);
         break;
-    case ReturnStatus::Whole: {
+    case ReturnStatus::Whole:
         m_rs.open(salesOfDaySql(m_context.connection().dialect(), m_context.currentShop,
                                 QDate::fromString(todayText(m_context), QStringLiteral("yyyy-MM-dd"))));
         fillSalesDetailList(m_rs);
         MessageSeam::message(this, QString(), returntexts::WholeDone);
         break;
-    }
-    case ReturnStatus::Gone:
-        MessageSeam::message(this, QString(), returntexts::LineGone);
-        break;
-    case ReturnStatus::Failed:
-    case ReturnStatus::MemberUnknown:
-        MessageSeam::message(this, QString(), returntexts::Failed);
-        break;
-    case ReturnStatus::Contended:
-        MessageSeam::message(this, QString(), data::lostRaceText());
+    default:
         break;
     }
 }

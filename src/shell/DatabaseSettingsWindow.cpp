@@ -96,7 +96,9 @@ DatabaseSettingsWindow::DatabaseSettingsWindow(AppContext &context, QWidget *par
     m_port = addField(grid, 1, QStringLiteral("库端口"), QStringLiteral("数据库端口："), QStringLiteral("(默认端口为5432)"));
     m_port->setText(QStringLiteral("5432"));
     m_data = addField(grid, 2, QStringLiteral("库名"), QStringLiteral("数据库名："), QStringLiteral("(自定义数据库名)"));
-    m_user = addField(grid, 3, QStringLiteral("库帐号"), QStringLiteral("数据库帐号："), QStringLiteral("(默认帐号为postgres)"));
+    // The account the set-up makes on the server for the program (its administrator postgres is
+    // never the program's).
+    m_user = addField(grid, 3, QStringLiteral("库帐号"), QStringLiteral("数据库帐号："), QStringLiteral("(默认帐号为shop)"));
     m_password = addField(grid, 4, QStringLiteral("库密码"), QStringLiteral("数据库密码："), QString());
     m_password->setEchoMode(QLineEdit::Password);
     auto *testButton = makeButton(QStringLiteral("按钮1"), QStringLiteral("测试连接"));

@@ -481,21 +481,12 @@ void MainWindow::handlePosHotKey(int id)
         run(m_pages.openLockSetupDialog);
         return;
     }
-    const bool counterKey = id == m_hotKeys[SlotF5] || id == m_hotKeys[SlotF1] || id == m_hotKeys[SlotF2]
-                            || id == m_hotKeys[SlotF8];
-    // The checkout says its refusal in its own words.
-    if (counterKey
-        && !rights::checkRight(m_context, rights::CounterRight, this,
-                               id == m_hotKeys[SlotF5] ? rights::Refusal::Cashier : rights::Refusal::Standard))
-        return;
+    // The counter's keys go to the counter whatever the account and the cart: its handlers refuse
+    // an account without 前台收银 (the checkout in its own words) and say what an empty cart means.
     if (id == m_hotKeys[SlotF5]) {
-        if (lines > 0)
-            run(m_pages.startCheckout);
+        run(m_pages.startCheckout);
     } else if (id == m_hotKeys[SlotF1]) {
-        if (lines > 0)
-            run(m_pages.holdCurrentOrder);
-        else
-            MessageSeam::message(this, QString(), EmptyCartHoldText);
+        run(m_pages.holdCurrentOrder);
     } else if (id == m_hotKeys[SlotF2]) {
         run(m_pages.openHeldOrdersWindow);
     } else if (id == m_hotKeys[SlotF8]) {

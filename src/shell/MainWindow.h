@@ -32,7 +32,6 @@ public:
     static QString shownShopName(const QString &shop);
     static inline const QString LoginLogText = QStringLiteral("登陆成功!");
     static inline const QString BackupLogText = QStringLiteral("数据自动备份！");
-    static inline const QString EmptyCartHoldText = QStringLiteral("当前列表还没有订单！");
 
     // The slots of mainHotKeys.
     enum HotKeySlot { SlotF5, SlotEsc, SlotF1, SlotF2, SlotF4, SlotF8, HotKeySlotCount };
@@ -64,9 +63,9 @@ public:
     // The cashier's six keys: registering again first releases the keys still held, so exactly
     // one set stays live. A refused key keeps 0 in its slot. Esc clears the cart only while the
     // counter page is shown; on the other pages it is left to the focused control (a drop-down
-    // list closes, say), as if it were no hot key. F5, F1, F2 and F8 act from every page, for an
-    // account that holds 前台收银 only (the others read the refusal); F4, the screen lock, is
-    // open to every account.
+    // list closes, say), as if it were no hot key. F5, F1, F2 and F8 go to the counter's handlers
+    // from every page, whatever the cart holds: they act for an account that holds 前台收银 only
+    // (the others read the refusal there); F4, the screen lock, is open to every account.
     void registerPosHotKeys();
     void releasePosHotKeys();
     void handlePosHotKey(int id);

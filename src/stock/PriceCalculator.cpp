@@ -17,6 +17,9 @@ namespace stock {
 
 namespace {
 
+// What the empty 毛利 and 利润率 say when the tag price at the discount is below cost.
+const QString BelowCostText = QStringLiteral("低于成本价");
+
 // A figure as the form holds it: read in single precision.
 double single(const QString &text)
 {
@@ -66,8 +69,8 @@ PriceCalculatorWindow::PriceCalculatorWindow(AppContext &context, PriceCalcValue
     m_margin = edit(u"利润率", u"利  润  率");
     m_profit = edit(u"毛利", u"毛       利");
     // What the calculator writes back goes into the form's price fields, which take no minus sign;
-    // a wanted profit below zero would give such a price.
-    for (QLineEdit *price : {m_cost, m_tag, m_discount, m_profit})
+    // a wanted profit below zero would give such a price, and a margin is the profit's.
+    for (QLineEdit *price : {m_cost, m_tag, m_discount, m_profit, m_margin})
         NoMinusSign::attach(price);
     auto *back = new QPushButton(QStringLiteral("按毛利逆推吊牌价"), group);
     back->setObjectName(QStringLiteral("按钮1"));
@@ -93,6 +96,8 @@ PriceCalculatorWindow::PriceCalculatorWindow(AppContext &context, PriceCalcValue
     m_tag->setToolTip(QStringLiteral("结果取整"));
     m_profit->setToolTip(QStringLiteral("毛利 = 吊牌价× 销售折扣 - 成本价"));
     m_margin->setToolTip(QStringLiteral("利润率 = 毛利 ÷ 成本价 × 100%"));
+    m_profit->setPlaceholderText(BelowCostText);
+    m_margin->setPlaceholderText(BelowCostText);
 }
 
 QLineEdit *PriceCalculatorWindow::field(const QString &name) const
@@ -103,14 +108,23 @@ QLineEdit *PriceCalculatorWindow::field(const QString &name) const
 void PriceCalculatorWindow::recomputeProfit()
 {
     const int decimals = int(textToInteger(m_context.shopSettings.销售));
-    m_profit->setText(calculatorProfit(m_cost->text(), m_tag->text(), m_discount->text(), decimals));
-    m_margin->setText(calculatorMargin(m_profit->text(), m_cost->text()));
+    const QString profit = calculatorProfit(m_cost->text(), m_tag->text(), m_discount->text(), decimals);
+    // Sold below cost there is no profit to show or to price from: both fields stay empty and say
+    // why, so no figure below zero can reach the purchase form by 按毛利逆推吊牌价.
+    if (textToNumber(profit) < 0) {
+        m_profit->clear();
+        m_margin->clear();
+        return;
+    }
+    m_profit->setText(profit);
+    m_margin->setText(calculatorMargin(profit, m_cost->text()));
 }
 
 void PriceCalculatorWindow::backCalcTagPrice()
 {
-    // A discount of 0 has no tag price: the field keeps what it shows.
-    if (const auto tag = calculatorTagPrice(m_cost->text(), m_profit->text(), m_discount->text()))
+    // A discount of 0 has no tag price, nor has a sum below zero: the field keeps what it shows.
+    const auto tag = calculatorTagPrice(m_cost->text(), m_profit->text(), m_discount->text());
+    if (tag && textToNumber(*tag) >= 0)
         m_tag->setText(*tag);
 }
 

@@ -60,6 +60,7 @@ TEST(AdjustWhileSelling, TheStoredStockIsStartMinusSoldPlusChange)
     std::atomic<bool> sold{false};
     std::thread seller([&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         if (!workstation(context))
             return;
         Cart cart;
@@ -82,6 +83,7 @@ TEST(AdjustWhileSelling, TheStoredStockIsStartMinusSoldPlusChange)
     stock::StockAdjustResult adjusted;
     std::thread adjuster([&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         if (!workstation(context))
             return;
         adjusted = stock::applyStockAdjust(context, row, {QStringLiteral("+1"), QStringLiteral("40"), QStringLiteral("100"),

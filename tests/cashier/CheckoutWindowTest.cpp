@@ -7,6 +7,7 @@
 #include "cashier/CashierKeys.h"
 #include "cashier/CheckoutState.h"
 #include "cashier/CheckoutWindow.h"
+#include "cashier/HeldOrdersWindow.h"
 #include "context/AppContext.h"
 #include "data/RecordSet.h"
 #include "platform/IniFile.h"
@@ -764,21 +765,24 @@ TEST_F(CheckoutTest, AFailedReadOfTheSalespersonsKeepsTheCheckoutShut)
 // The cashier's keys and the drawer.
 class CashierKeysTest : public CheckoutTest {};
 
+// The keys run the counter's handlers as the program wires them: on an empty cart Esc and F5 say
+// and open nothing, F1 says so and holds nothing; with a line F5 opens the checkout, Esc clears
+// the cart and F1 holds it.
 TEST_F(CashierKeysTest, EmptyCartKeys)
 {
-    int checkouts = 0, holds = 0, held = 0, drawers = 0;
+    int held = 0, drawers = 0;
     CashierKeyActions actions;
-    actions.startCheckout = [&] { ++checkouts; };
-    actions.holdCurrentOrder = [&] { ++holds; };
+    actions.startCheckout = [&] { startCheckout(context, cart, CheckoutHooks{}, nullptr, EmptyCart::Silent); };
+    actions.holdCurrentOrder = [&] { holdCurrentOrder(context, cart, nullptr, kEmptyHoldText); };
     actions.openHeldOrdersWindow = [&] { ++held; };
     actions.openCashDrawer = [&] { ++drawers; };
     handleCashierKey(context, PosKey::Esc, cart, actions);
     handleCashierKey(context, PosKey::F5, cart, actions);
     EXPECT_TRUE(script.texts().isEmpty());
-    EXPECT_EQ(checkouts, 0);
+    EXPECT_TRUE(script.dialogs().isEmpty());
     handleCashierKey(context, PosKey::F1, cart, actions);
     EXPECT_EQ(script.texts(), QStringList{"当前列表还没有订单！"});
-    EXPECT_EQ(holds, 0);
+    EXPECT_EQ(count(QStringLiteral("提交挂单")), 0);
     handleCashierKey(context, PosKey::F2, cart, actions);
     handleCashierKey(context, PosKey::F8, cart, actions);
     EXPECT_EQ(held, 1);
@@ -786,12 +790,15 @@ TEST_F(CashierKeysTest, EmptyCartKeys)
 
     addLine(QStringLiteral("衬衫"), QStringLiteral("100"), QStringLiteral("1"));
     handleCashierKey(context, PosKey::F5, cart, actions);
-    handleCashierKey(context, PosKey::F1, cart, actions);
-    EXPECT_EQ(checkouts, 1);
-    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(script.dialogs(), QStringList{"CheckoutWindow"});
     handleCashierKey(context, PosKey::Esc, cart, actions);
     EXPECT_TRUE(cart.isEmpty());
     EXPECT_EQ(script.texts().size(), 1);
+    addLine(QStringLiteral("衬衫"), QStringLiteral("100"), QStringLiteral("1"));
+    handleCashierKey(context, PosKey::F1, cart, actions);
+    EXPECT_EQ(count(QStringLiteral("提交挂单")), 1);
+    EXPECT_TRUE(cart.isEmpty());
+    EXPECT_EQ(script.texts().size(), 2);
 }
 
 TEST_F(CashierKeysTest, F8WritesExactlyTheKickToTheDeviceOfSqlIni)

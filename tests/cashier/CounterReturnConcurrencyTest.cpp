@@ -64,6 +64,7 @@ TEST(CounterReturnConcurrency, ReturnsAndSalesOfOneItemAtOnceLoseNothing)
     };
     auto seller = [&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         const bool opened = open(context);
         Cart cart;
         CheckoutState state(cart);
@@ -94,6 +95,7 @@ TEST(CounterReturnConcurrency, ReturnsAndSalesOfOneItemAtOnceLoseNothing)
     };
     auto returner = [&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         const bool opened = open(context);
         for (int i = 0; opened && i < returns; ++i) {
             if (applyCounterReturn(context, sold.at(i), false).status == ReturnStatus::Whole)

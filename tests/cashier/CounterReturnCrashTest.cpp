@@ -44,6 +44,7 @@ constexpr qint64 kStartPoints = 1000000;
     const QString path = qEnvironmentVariable(kChildDatabase);
     MessageScript script;
     AppContext context;
+    context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
     if (!context.connection().openSqlite(path))
         childFails(QStringLiteral("cannot open ") + path);
     context.currentShop = kShop;

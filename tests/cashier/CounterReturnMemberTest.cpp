@@ -293,6 +293,7 @@ TEST_P(CounterReturnMemberRace, TwoWorkstationsReturningOneSaleAtOnce)
     std::atomic<int> ready{0}, returned{0};
     auto workstation = [&](qint64 line, int units) {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         const bool opened = c.db.openAnother(context.connection());
         context.currentShop = kShop;
         context.currentAccount = QStringLiteral("sy");

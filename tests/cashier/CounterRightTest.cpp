@@ -1,13 +1,20 @@
 // The counter works only for an account holding 前台收银: without it every key but the screen
-// lock, the scan and every edit of the cart read the refusal and change nothing (no line, no
-// drawer pulse); with it they act as they always did.
+// lock, the scan, every edit of the cart and every handler of the counter (sell, hold, restore,
+// return, the drawer) read the refusal and change nothing (no line, no row, no drawer pulse); with
+// it they act as they always did.
 #include "CounterFixture.h"
 
+#include "cashier/CartEditing.h"
 #include "cashier/CartScanning.h"
 #include "cashier/CashDrawer.h"
 #include "cashier/CashierKeys.h"
 #include "cashier/CashierPage.h"
+#include "cashier/CheckoutWindow.h"
+#include "cashier/CounterReturn.h"
+#include "cashier/HeldOrders.h"
+#include "cashier/HeldOrdersWindow.h"
 #include "cashier/LineEditDialog.h"
+#include "cashier/SaleWriter.h"
 #include "lists/ReportList.h"
 #include "platform/IniFile.h"
 #include "platform/MessageScript.h"
@@ -63,7 +70,8 @@ protected:
     qint64 stock = 0;
 };
 
-// What one key did: the refusal or message shown, the action run, the drawer kicked, the lines left.
+// What one key did: the refusal or message shown, the window opened (or the lock's action run),
+// the drawer kicked, the lines left. The keys run the counter's own handlers.
 struct KeyCase {
     const char *name;
     PosKey key;
@@ -78,6 +86,7 @@ struct KeyCase {
 TEST_F(CounterRight, EveryKeyButTheLockNeedsTheRight)
 {
     const QString hold = QStringLiteral("当前列表还没有订单！");
+    const QString held = QStringLiteral("挂单成功！挂单号【1】");
     const KeyCase cases[] = {
         {"no right, Esc, empty cart", PosKey::Esc, false, false, {}, {}, false, 0},
         {"no right, Esc", PosKey::Esc, false, true, {kRefused}, {}, false, 1},
@@ -91,10 +100,10 @@ TEST_F(CounterRight, EveryKeyButTheLockNeedsTheRight)
         {"clerk, Esc, empty cart", PosKey::Esc, true, false, {}, {}, false, 0},
         {"clerk, Esc", PosKey::Esc, true, true, {}, {}, false, 0},
         {"clerk, F5, empty cart", PosKey::F5, true, false, {}, {}, false, 0},
-        {"clerk, F5", PosKey::F5, true, true, {}, QStringLiteral("F5"), false, 1},
+        {"clerk, F5", PosKey::F5, true, true, {}, QStringLiteral("CheckoutWindow"), false, 1},
         {"clerk, F1, empty cart", PosKey::F1, true, false, {hold}, {}, false, 0},
-        {"clerk, F1", PosKey::F1, true, true, {}, QStringLiteral("F1"), false, 1},
-        {"clerk, F2", PosKey::F2, true, false, {}, QStringLiteral("F2"), false, 0},
+        {"clerk, F1", PosKey::F1, true, true, {held}, {}, false, 0},
+        {"clerk, F2", PosKey::F2, true, false, {}, QStringLiteral("HeldOrdersWindow"), false, 0},
         {"clerk, F8", PosKey::F8, true, false, {}, {}, true, 0},
         {"clerk, F4", PosKey::F4, true, false, {}, QStringLiteral("F4"), false, 0},
     };
@@ -108,18 +117,93 @@ TEST_F(CounterRight, EveryKeyButTheLockNeedsTheRight)
         if (k.line)
             cart.append(shirtLine(stock));
         emptyDrawer();
+        ASSERT_TRUE(c.conn().execute(data::Sql(QStringLiteral("DELETE FROM 提交挂单"))));
+        ASSERT_TRUE(c.conn().execute(data::Sql(QStringLiteral("DELETE FROM 挂单号"))));
         script.clear();
+        script.setDialogHandler([](QDialog *) { return int(QDialog::Rejected); });
         QString acted;
         CashierKeyActions actions; // the drawer is the one of sql.ini
-        actions.startCheckout = [&] { acted = QStringLiteral("F5"); };
-        actions.holdCurrentOrder = [&] { acted = QStringLiteral("F1"); };
-        actions.openHeldOrdersWindow = [&] { acted = QStringLiteral("F2"); };
+        actions.startCheckout = [&] { startCheckout(c.context, cart, CheckoutHooks{}, nullptr, EmptyCart::Silent); };
+        actions.holdCurrentOrder = [&] { holdCurrentOrder(c.context, cart, nullptr, kEmptyHoldText); };
+        actions.openHeldOrdersWindow = [&] { openHeldOrdersWindow(c.context, cart, nullptr); };
         actions.openLockSetupDialog = [&] { acted = QStringLiteral("F4"); };
         handleCashierKey(c.context, k.key, cart, actions);
         EXPECT_EQ(script.texts(), k.texts);
+        if (!script.dialogs().isEmpty())
+            acted = script.dialogs().join(u' ');
         EXPECT_EQ(acted, k.acted);
+        EXPECT_EQ(c.count(QStringLiteral("提交挂单")), k.texts == QStringList{held} ? 1 : 0);
         EXPECT_EQ(drawerBytes(), k.kicked ? cashDrawerKick() : QByteArray());
         EXPECT_EQ(cart.count(), k.linesAfter);
+    }
+}
+
+// Every handler of the counter, called directly for an account without 前台收银 (with the cart,
+// a held order and a sold line at hand): each says its refusal, asks nothing, opens nothing, and
+// no row, stock count, cart line or drawer byte changes.
+TEST_F(CounterRight, EveryCounterHandlerRefusesAnAccountWithoutTheRight)
+{
+    // A sold line to return and an order held, while the clerk still holds the right.
+    Cart sold;
+    sold.append(shirtLine(stock));
+    ASSERT_TRUE(writeSale(c.context, sold, {}, {}, QStringLiteral("80"), {}).written()) << script.texts().join(u'|').toStdString();
+    const QList<QMap<QString, QString>> soldRows = c.rows(QStringLiteral("销售明细"));
+    ASSERT_EQ(soldRows.size(), 1);
+    const qint64 soldLine = soldRows.first().value(QStringLiteral("id")).toLongLong();
+    Cart parked;
+    parked.append(shirtLine(stock));
+    ASSERT_EQ(holdOrder(c.context, parked).number, QStringLiteral("1"));
+    withoutTheRight();
+
+    const auto state = [&] {
+        QStringList s;
+        for (const char *table : {"销售明细", "提交挂单", "挂单号", "退货管理", "日志记录", "销量排行"})
+            s << QString::number(c.count(QString::fromUtf8(table)));
+        s << c.text(QStringLiteral("采购入库"), stock, QStringLiteral("数量"))
+          << c.text(QStringLiteral("销售明细"), soldLine, QStringLiteral("数量"));
+        return s;
+    };
+    const QStringList before = state();
+    Cart cart;
+    SaleRequest paid;
+    paid.payable = paid.received = QStringLiteral("80");
+    const struct {
+        const char *name;
+        QString said;
+        std::function<bool()> refused; // the handler's own result says it refused
+    } handlers[] = {
+        {"sell: confirm the checkout", kCheckoutRefused,
+         [&] { return confirmCheckout(c.context, cart, paid, {}).status == SaleStatus::Refused; }},
+        {"sell: write the sale", kCheckoutRefused,
+         [&] { return writeSale(c.context, cart, {}, {}, QStringLiteral("80"), {}).status == SaleStatus::Refused; }},
+        {"sell: open the checkout", kCheckoutRefused, [&] { return !startCheckout(c.context, cart, {}); }},
+        {"hold", QString(), [&] { return holdOrder(c.context, cart).status == HoldStatus::Refused; }},
+        {"hold and say", kRefused, [&] { holdCurrentOrder(c.context, cart, nullptr); return true; }},
+        {"restore: the held orders window", kRefused, [&] { openHeldOrdersWindow(c.context, cart, nullptr); return true; }},
+        {"delete a held order", QString(), [&] { return !deleteHeldOrder(c.context, QStringLiteral("1")); }},
+        {"return: the write", QString(),
+         [&] { return applyCounterReturn(c.context, soldLine, false).status == ReturnStatus::Refused; }},
+        {"return: the cashier's road", kRefused,
+         [&] { return returnOneUnit(c.context, soldLine).status == ReturnStatus::Refused; }},
+        {"the drawer", kRefused, [&] { return !openCashDrawer(c.context); }},
+        {"clear the cart", kRefused, [&] { return !resetCart(c.context, cart); }},
+        {"delete a line", kRefused, [&] { return !deleteCartLine(c.context, cart, 0); }},
+        {"edit a line", kRefused, [&] { return !editCartLine(c.context, cart, 0); }},
+        {"scan", kRefused, [&] { return scanItemIntoCart(c.context, cart, kBarcode) == -1; }},
+    };
+    for (const auto &h : handlers) {
+        SCOPED_TRACE(h.name);
+        cart.replaceAll({shirtLine(stock)});
+        emptyDrawer();
+        script.clear();
+        script.queueAnswers({true, true, true, true}); // a question asked would go on
+        EXPECT_TRUE(h.refused());
+        EXPECT_EQ(script.texts(), h.said.isEmpty() ? QStringList{} : QStringList{h.said});
+        EXPECT_EQ(script.pendingAnswers(), 4) << "no question was asked";
+        EXPECT_TRUE(script.dialogs().isEmpty());
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(cart.count(), 1);
+        EXPECT_EQ(drawerBytes(), QByteArray());
     }
 }
 

@@ -286,12 +286,13 @@ TEST_F(HeldOrdersTest, ARestoredOrderHeldAgainReplacesItself)
     EXPECT_EQ(listedNumbers(), QStringList{"1"});
 }
 
-// The restored order was sold, or deleted, at another till before this one holds the cart again:
-// the cashier is told, and the cart is held as a new order with every line.
+// The restored order was sold, deleted or replaced at another till before this one holds the cart
+// again: the cashier is told which, and the cart is held as a new order with every line.
+enum class GoneBy { Sold, Deleted, Replaced };
 struct GoneCase {
     const char *name;
     data::Backend backend;
-    bool sold; // else deleted from the other till's held orders window
+    GoneBy by; // Deleted: from the other till's held orders window; Replaced: restored and held again there
 };
 
 class RestoredOrderGoneElsewhere : public ::testing::TestWithParam<GoneCase> {};
@@ -315,40 +316,59 @@ TEST_P(RestoredOrderGoneElsewhere, TheCartIsHeldAsANewOrder)
 
     // The other till, on its own connection, sells or deletes the same order meanwhile.
     AppContext other;
+    other.accountRights.前台收银 = AppContext::Granted; // a till's clerk
     ASSERT_TRUE(counter.db.openAnother(other.connection()));
     other.currentShop = kShop;
     other.currentUserName = QStringLiteral("李四");
     other.runMode = counter.context.runMode;
-    if (GetParam().sold) {
+    if (GetParam().by == GoneBy::Sold) {
         Cart there;
         there.replaceAll(heldOrderLines(other, QStringLiteral("1")).lines);
         there.heldOrder = QStringLiteral("1");
         SaleRequest request;
         request.payable = request.received = QStringLiteral("80");
         ASSERT_TRUE(confirmCheckout(other, there, request, SaleHooks{}).written()) << script.texts().join(u'|').toStdString();
-    } else {
+    } else if (GetParam().by == GoneBy::Deleted) {
         ASSERT_TRUE(deleteHeldOrder(other, QStringLiteral("1")));
+    } else {
+        Cart there;
+        there.replaceAll(heldOrderLines(other, QStringLiteral("1")).lines);
+        there.heldOrder = QStringLiteral("1");
+        ASSERT_EQ(holdOrder(other, there).replaced, QStringLiteral("1"));
     }
+    // A number given out and sold since names no replacement of order 1.
+    Cart unrelated;
+    unrelated.replaceAll({cartLine(stock, "1", "80")});
+    const QString unrelatedNumber = holdOrder(other, unrelated).number;
+    ASSERT_FALSE(unrelatedNumber.isEmpty());
+    ASSERT_TRUE(deleteHeldOrder(other, unrelatedNumber));
 
+    const bool replaced = GetParam().by == GoneBy::Replaced;
+    const QString mine = replaced ? QStringLiteral("4") : QStringLiteral("3");
     holdCurrentOrder(counter.context, cart, nullptr);
-    EXPECT_EQ(script.texts(), QStringList{heldtexts::heldAsNew(QStringLiteral("2"), QStringLiteral("1"))});
+    EXPECT_EQ(script.texts(), QStringList{replaced ? heldtexts::heldAsNewAfterReplacement(mine, QStringLiteral("1"),
+                                                                                           QStringLiteral("2"))
+                                                   : heldtexts::heldAsNew(mine, QStringLiteral("1"))});
     EXPECT_TRUE(cart.isEmpty());
-    const HeldOrderRows listed = listHeldOrders(counter.context);
-    ASSERT_EQ(listed.rows.size(), 1);
-    EXPECT_EQ(listed.rows.at(0).value(0), QStringLiteral("2"));
+    QStringList listedNumbers;
+    for (const QStringList &row : listHeldOrders(counter.context).rows)
+        listedNumbers << row.value(0);
+    EXPECT_EQ(listedNumbers, replaced ? (QStringList{"2", mine}) : QStringList{mine});
     QStringList quantities;
-    for (const CartLine &l : heldOrderLines(other, QStringLiteral("2")).lines)
+    for (const CartLine &l : heldOrderLines(other, mine).lines)
         quantities << l.数量;
     EXPECT_EQ(quantities, (QStringList{"1", "2"}));
-    EXPECT_EQ(counter.count(QStringLiteral("销售明细")), GetParam().sold ? 1 : 0);
+    EXPECT_EQ(counter.count(QStringLiteral("销售明细")), GetParam().by == GoneBy::Sold ? 1 : 0);
     other.connection().close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RestoredOrderGoneElsewhere,
-                         ::testing::Values(GoneCase{"SqliteSold", data::Backend::Sqlite, true},
-                                           GoneCase{"SqliteDeleted", data::Backend::Sqlite, false},
-                                           GoneCase{"PostgresSold", data::Backend::Postgres, true},
-                                           GoneCase{"PostgresDeleted", data::Backend::Postgres, false}),
+                         ::testing::Values(GoneCase{"SqliteSold", data::Backend::Sqlite, GoneBy::Sold},
+                                           GoneCase{"SqliteDeleted", data::Backend::Sqlite, GoneBy::Deleted},
+                                           GoneCase{"SqliteReplaced", data::Backend::Sqlite, GoneBy::Replaced},
+                                           GoneCase{"PostgresSold", data::Backend::Postgres, GoneBy::Sold},
+                                           GoneCase{"PostgresDeleted", data::Backend::Postgres, GoneBy::Deleted},
+                                           GoneCase{"PostgresReplaced", data::Backend::Postgres, GoneBy::Replaced}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Holding, listing, restoring and deleting write only the held-order tables.
@@ -485,6 +505,7 @@ TEST(HeldOrdersOnTheServer, AnOrderRestoredAtTwoTillsIsSoldOnce)
     int keptLines[2] = {-1, -1};
     const auto till = [&](int k) {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         Cart cart;
         if (!tillWithOrderOneRestored(counter, context, cart))
             return;
@@ -544,6 +565,7 @@ TEST(HeldOrdersOnTheServer, AHoldWaitingForASaleOfItsOrderHoldsANewOne)
     HoldResult hold;
     std::thread selling([&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         Cart cart;
         if (!till(context, cart))
             return;
@@ -556,6 +578,7 @@ TEST(HeldOrdersOnTheServer, AHoldWaitingForASaleOfItsOrderHoldsANewOne)
     EXPECT_TRUE(saleWaits) << "the sale never waited";
     std::thread holding([&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         Cart cart;
         if (!till(context, cart))
             return;
@@ -580,6 +603,63 @@ TEST(HeldOrdersOnTheServer, AHoldWaitingForASaleOfItsOrderHoldsANewOne)
     EXPECT_EQ(counter.count(QStringLiteral("销售明细")), 1);
 }
 
+// Two tills restored order 1 and hold their changed carts at once. The first replaces order 1;
+// the second, which waited for it, is told that order 1 was replaced and by which order, and keeps
+// its cart as an order of its own.
+TEST(HeldOrdersOnTheServer, TwoTillsHoldingOneRestoredOrderAtOnceLearnWhichReplacedIt)
+{
+    ClockGuard clock;
+    Clock::setFixed(QDateTime(QDate(2015, 3, 11), QTime(9, 5, 0)));
+    Counter counter{data::Backend::Postgres};
+    ASSERT_TRUE(counter.ok()) << counter.db.error().toStdString();
+    MessageScript script;
+    const QString stock = QString::number(counter.addStock({}));
+    Cart held;
+    held.replaceAll({cartLine(stock, "1", "80")});
+    ASSERT_EQ(holdOrder(counter.context, held).number, QStringLiteral("1"));
+    const auto waiting = [&counter](int n) { return sessionsWaitingOnLocks(counter, n); };
+
+    // A third connection keeps the register from taking numbers: the first hold waits there with
+    // order 1 deleted; the second waits for the first.
+    data::Connection holder;
+    ASSERT_TRUE(counter.db.openAnother(holder));
+    data::Transaction lock = holder.transaction();
+    ASSERT_TRUE(lock.isActive());
+    ASSERT_TRUE(holder.execute(data::Sql(QStringLiteral("LOCK TABLE \"挂单号\" IN SHARE MODE"))));
+
+    HoldResult results[2];
+    const auto till = [&](int k) {
+        AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
+        Cart cart;
+        if (!tillWithOrderOneRestored(counter, context, cart))
+            return;
+        cart.append(cartLine(stock, QString::number(k + 2), QString::number(80 * (k + 2))));
+        results[k] = holdOrder(context, cart);
+        context.connection().close();
+    };
+    std::thread first(till, 0);
+    const bool firstWaits = waiting(1);
+    EXPECT_TRUE(firstWaits) << "the first hold never waited";
+    std::thread second(till, 1);
+    EXPECT_TRUE(firstWaits && waiting(2)) << "the second hold never waited for the first";
+    EXPECT_TRUE(lock.commit());
+    first.join();
+    second.join();
+
+    EXPECT_EQ(results[0].status, HoldStatus::Held);
+    EXPECT_EQ(results[0].number, QStringLiteral("2"));
+    EXPECT_EQ(results[0].replaced, QStringLiteral("1"));
+    EXPECT_EQ(results[1].status, HoldStatus::Held);
+    EXPECT_EQ(results[1].number, QStringLiteral("3"));
+    EXPECT_EQ(results[1].gone, QStringLiteral("1"));
+    EXPECT_EQ(results[1].replacedBy, QStringLiteral("2"));
+    const HeldOrderRows listed = listHeldOrders(counter.context);
+    ASSERT_EQ(listed.rows.size(), 2);
+    EXPECT_EQ(heldOrderLines(counter.context, QStringLiteral("2")).lines.size(), 2);
+    EXPECT_EQ(heldOrderLines(counter.context, QStringLiteral("3")).lines.size(), 2);
+}
+
 // Two workstations of one shop hold orders at once: every order gets its own number.
 TEST(HeldOrdersOnTheServer, TwoWorkstationsHoldingAtOnceGetDifferentNumbers)
 {
@@ -590,6 +670,7 @@ TEST(HeldOrdersOnTheServer, TwoWorkstationsHoldingAtOnceGetDifferentNumbers)
     std::atomic<int> failures{0};
     auto station = [&](int k) {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         if (!counter.db.openAnother(context.connection())) {
             ++failures;
             return;

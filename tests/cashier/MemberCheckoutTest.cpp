@@ -478,6 +478,7 @@ TEST(MemberSaleConcurrency, TwoWorkstationsSellingToOneMemberLoseNothing)
     std::atomic<bool> foundEveryTime{true};
     auto station = [&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         const bool opened = c.db.openAnother(context.connection());
         context.currentShop = kShop;
         context.currentUserName = QStringLiteral("收银");

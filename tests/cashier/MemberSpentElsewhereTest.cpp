@@ -71,6 +71,7 @@ TEST(MemberSpentElsewhere, TheSaleWaitsThenIsRefusedWithHerFiguresNow)
         Cart cart;
         std::thread till([&] {
             AppContext context;
+            context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
             if (!c.db.openAnother(context.connection()))
                 return;
             context.currentShop = kShop;

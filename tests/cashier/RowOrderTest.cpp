@@ -35,6 +35,7 @@ protected:
     {
         return std::thread([this, work] {
             AppContext context;
+            context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
             if (!c.db.openAnother(context.connection()))
                 return;
             context.currentShop = kShop;

@@ -54,6 +54,7 @@ const QStringList kQuantities = {QStringLiteral("1"), QStringLiteral("2"), QStri
     const int firstSecond = qEnvironmentVariableIntValue(kChildFirstSecond);
     MessageScript script;
     AppContext context;
+    context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
     if (!context.connection().openSqlite(path))
         childFails(QStringLiteral("cannot open ") + path + QStringLiteral(": ") + context.connection().lastError());
     context.currentShop = kShop;

@@ -790,6 +790,7 @@ protected:
         std::atomic<int> ready{0};
         auto station = [&](qint64 stockId) {
             AppContext context;
+            context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
             const bool opened = c.db.openAnother(context.connection());
             context.currentShop = kShop;
             context.currentUserName = QStringLiteral("收银");

@@ -45,6 +45,7 @@ TEST(TransferWhileSelling, SourceReceiverAndSoldUnitsAddUp)
     };
     std::thread mover([&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         const bool opened = open(context);
         for (int i = 0; opened && i < transfers; ++i)
             if (stock::transferStockToShop(context, source, QStringLiteral("2"), QStringLiteral("B店")).ok)
@@ -53,6 +54,7 @@ TEST(TransferWhileSelling, SourceReceiverAndSoldUnitsAddUp)
     });
     std::thread seller([&] {
         AppContext context;
+        context.accountRights.前台收银 = AppContext::Granted; // a till's clerk
         const bool opened = open(context);
         for (int i = 0; opened && i < sales; ++i) {
             Cart cart;

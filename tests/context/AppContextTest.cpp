@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(AppContext, FlagsAreOnOnlyForTrueText)
@@ -90,6 +92,35 @@ TEST_F(SettingsIni, WithoutTheFileEverythingIsEmptyAndNoDatabaseOpens)
     EXPECT_FALSE(openShopDatabase(context));
     EXPECT_FALSE(context.connection().isOpen());
     EXPECT_FALSE(QFile::exists(ProgramDir::file(QStringLiteral("sql.ini"))));
+}
+
+// qi.db keeps every account's password, and in network mode the passwords of the shop it was
+// moved from: the start narrows it and its journal files to the owner in either mode, and makes
+// none of them where there is none.
+TEST_F(SettingsIni, TheStartNarrowsTheDatabaseFileInEitherMode)
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString db = ProgramDir::file(QStringLiteral("qi.db"));
+    const SettingsFile file = SettingsFile::inDirectory(home.path());
+    for (const QString &mode : {AppContext::NetworkMode, AppContext::SingleMachineMode}) {
+        ASSERT_TRUE(file.writeEncipheredSetting(SettingsFile::VersionSection, SettingsFile::VersionKey, mode,
+                                                SettingsFile::CipherForm::Bare));
+        for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile f(db + suffix);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(db + suffix).constData(), 0644), 0);
+        }
+        AppContext context;
+        loadSettingsFromIni(context);
+        EXPECT_EQ(context.runMode, mode);
+        EXPECT_EQ(modeOf(db), 0600) << mode.toStdString();
+        EXPECT_EQ(modeOf(db + QStringLiteral("-wal")), 0600) << mode.toStdString();
+        EXPECT_FALSE(QFile::exists(db + QStringLiteral("-shm")));
+    }
 }
 
 TEST_F(SettingsIni, SingleMachineModeNeverCreatesAMissingDatabaseFile)

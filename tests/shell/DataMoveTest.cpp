@@ -103,14 +103,18 @@ QMap<QString, QStringList> schemaFileTables(const QString &path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QString text = QString::fromUtf8(file.readAll());
-    static const QRegularExpression create(QStringLiteral("CREATE TABLE IF NOT EXISTS (\\S+) \\((.*?)\\n\\);"),
+    // A table ends at ");", on a line of its own or after a column an upgrade added (", c TEXT ...);").
+    static const QRegularExpression create(QStringLiteral("CREATE TABLE IF NOT EXISTS (\\S+) \\((.*?)\\);"),
                                            QRegularExpression::DotMatchesEverythingOption);
     QMap<QString, QStringList> tables;
     for (auto it = create.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         QStringList columns;
         for (const QString &line : m.captured(2).split(u'\n')) {
-            const QString name = line.trimmed().section(u' ', 0, 0);
+            QString name = line.trimmed();
+            if (name.startsWith(u','))
+                name = name.mid(1).trimmed();
+            name = name.section(u' ', 0, 0);
             if (!name.isEmpty() && !name.startsWith(QStringLiteral("--")) && !sameName(name, QStringLiteral("id")))
                 columns << name;
         }

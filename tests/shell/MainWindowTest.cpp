@@ -201,9 +201,10 @@ TEST_P(MainWindowTest, OpensOnTheFirstPageTheAccountMayOpen)
     }
 }
 
-// F5, F1, F2 and F8 act from every page for an account holding 前台收银 only; the others read the
-// refusal (the checkout's own) and no action runs, whatever the cart holds. F4 locks for everyone.
-TEST_P(MainWindowTest, TheCounterKeysNeedTheCounterRight)
+// F5, F1, F2 and F8 reach the counter's handlers from every page, whatever the account and the
+// cart: the handlers check 前台收银 themselves (the counter's tests and the assembled program's
+// show the refusals), so the frame says nothing of its own. F4 locks for everyone.
+TEST_P(MainWindowTest, TheCounterKeysGoToTheCounterWhateverTheAccount)
 {
     logIn({QStringLiteral("会员管理")});
     QStringList calls;
@@ -213,16 +214,18 @@ TEST_P(MainWindowTest, TheCounterKeysNeedTheCounterRight)
     MainWindow w(ws->ctx, pages);
     ASSERT_EQ(w.currentPage(), 2);
     using S = MainWindow::HotKeySlot;
-    const QString refused = QStringLiteral("没有权限！");
     for (const int cart : {0, 2}) {
         SCOPED_TRACE(cart);
         lines = cart;
         script.clear();
+        calls.clear();
         for (const S slot : {S::SlotEsc, S::SlotF5, S::SlotF1, S::SlotF2, S::SlotF8})
             EXPECT_TRUE(ws->hotKeys.trigger(w.mainHotKeys()[slot]));
-        EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("你没有前台收银权限！"), refused, refused, refused}));
-        EXPECT_TRUE(calls.isEmpty()) << calls.join(u' ').toStdString();
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'\n').toStdString();
+        // Esc clears the cart on the counter page only.
+        EXPECT_EQ(calls, (QStringList{QStringLiteral("F5"), QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F8")}));
     }
+    calls.clear();
     EXPECT_TRUE(ws->hotKeys.trigger(w.mainHotKeys()[S::SlotF4]));
     EXPECT_EQ(calls, QStringList{QStringLiteral("F4")});
 }
@@ -306,14 +309,15 @@ TEST_P(MainWindowTest, HotKeysDispatchToTheCashierActions)
     using S = MainWindow::HotKeySlot;
     auto press = [&](S slot) { return ws->hotKeys.trigger(w.mainHotKeys()[slot]); };
 
-    // An empty cart: Esc and F5 do nothing, F1 tells so, F2 and F8 act.
+    // An empty cart: Esc does nothing; the counter's keys reach its handlers, which say what an
+    // empty cart means.
     press(S::SlotEsc);
     press(S::SlotF5);
     press(S::SlotF1);
     press(S::SlotF2);
     press(S::SlotF8);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("F2"), QStringLiteral("F8")}));
-    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("当前列表还没有订单！")});
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("F5"), QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F8")}));
+    EXPECT_TRUE(script.texts().isEmpty());
 
     calls.clear();
     lines = 2;

@@ -90,6 +90,44 @@ TEST_F(PriceCalculatorWindowTest, TypingRecomputesAndConfirmingWritesBack)
     EXPECT_EQ(discount.text(), QStringLiteral("0.8"));
 }
 
+// A tag price that sells below cost at the discount gives no profit below zero to show, nor a tag
+// price below zero to write back.
+TEST_F(PriceCalculatorWindowTest, BelowCostNothingNegativeIsShownOrWrittenBack)
+{
+    context.shopSettings.销售 = QStringLiteral("0");
+    cost.setText(QStringLiteral("40"));
+    tag.setText(QStringLiteral("50"));
+    discount.setText(QStringLiteral("0.7"));
+    script.setDialogHandler([](QDialog *dialog) {
+        auto *window = static_cast<PriceCalculatorWindow *>(dialog);
+        QLineEdit *profit = window->field(QStringLiteral("毛利"));
+        QLineEdit *margin = window->field(QStringLiteral("利润率"));
+        QLineEdit *tagBox = window->field(QStringLiteral("吊牌价"));
+        EXPECT_EQ(profit->text(), QString()); // 50 × 0.7 − 40 = −5
+        EXPECT_EQ(margin->text(), QString());
+        EXPECT_FALSE(profit->placeholderText().isEmpty());
+        // The same when the clerk types the tag price down below cost.
+        tagBox->selectAll();
+        QTest::keyClicks(tagBox, QStringLiteral("100"));
+        EXPECT_EQ(profit->text(), QStringLiteral("30"));
+        tagBox->selectAll();
+        QTest::keyClicks(tagBox, QStringLiteral("20"));
+        EXPECT_EQ(profit->text(), QString());
+        EXPECT_EQ(margin->text(), QString());
+        // Back from an empty profit: the tag price that sells at cost.
+        window->findChild<QPushButton *>(QStringLiteral("按钮1"))->click();
+        EXPECT_EQ(tagBox->text(), QStringLiteral("57"));
+        QTest::keyClicks(profit, QStringLiteral("-5"));
+        EXPECT_EQ(profit->text(), QStringLiteral("5"));
+        window->findChild<QPushButton *>(QStringLiteral("按钮1"))->click();
+        EXPECT_EQ(tagBox->text(), QStringLiteral("64"));
+        window->findChild<QPushButton *>(QStringLiteral("按钮2"))->click();
+        return window->result();
+    });
+    openPriceCalculatorWindow(context, &cost, &tag, &discount, nullptr);
+    EXPECT_EQ(tag.text(), QStringLiteral("64"));
+}
+
 TEST_F(PriceCalculatorWindowTest, ClosingOtherwiseLeavesTheFormAlone)
 {
     cost.setText(QStringLiteral("40"));

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                [](AppContext &context, PriceCalcValues &values) -> std::unique_ptr<QDialog> {
                    return std::make_unique<PriceCalculatorWindow>(context, values);
                },
-               {QStringLiteral("成本价B"), QStringLiteral("吊牌价"), QStringLiteral("折扣"), QStringLiteral("毛利")}},
+               {QStringLiteral("成本价B"), QStringLiteral("吊牌价"), QStringLiteral("折扣"), QStringLiteral("毛利"),
+                QStringLiteral("利润率")}},
         Window{"StockAdjust",
                [](AppContext &, PriceCalcValues &values) -> std::unique_ptr<QDialog> {
                    return std::make_unique<StockAdjustDialog>(

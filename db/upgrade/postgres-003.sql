@@ -1,0 +1,15 @@
+-- Shop database version 2 -> 3, PostgreSQL.
+-- The program runs the numbered scripts of this folder in order, all in one transaction, when it
+-- starts on an older database; by hand:  psql -v ON_ERROR_STOP=1 -d DBNAME -f db/upgrade/postgres-003.sql
+-- Each script ends by setting its version.
+
+SET client_encoding = 'UTF8';
+BEGIN;
+
+-- A held order restored and held again replaces the old one: the register keeps which order that
+-- was, so a till still holding the old one is told by which order it was replaced.
+ALTER TABLE 挂单号 ADD COLUMN 原挂单号 text DEFAULT '';
+
+UPDATE schema_version SET version = 3;
+
+COMMIT;
