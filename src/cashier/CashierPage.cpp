@@ -1,6 +1,7 @@
 #include "cashier/CashierPage.h"
 
 #include "platform/InputMode.h"
+#include "platform/ScanKeeper.h"
 
 #include "cashier/CartEditing.h"
 #include "cashier/CartScanning.h"
@@ -35,6 +36,11 @@ CashierPage::CashierPage(AppContext &context, Cart &cart, QWidget *parent)
     showCart(); // the cart may hold lines already
 }
 
+CashierPage::~CashierPage()
+{
+    ScanKeeper::removeCounter(this);
+}
+
 void CashierPage::build()
 {
     setObjectName(QStringLiteral("前台收银"));
@@ -57,6 +63,13 @@ void CashierPage::build()
     QFont scanFont = m_scan->font();
     scanFont.setPointSizeF(scanFont.pointSizeF() * 1.4);
     m_scan->setFont(scanFont);
+
+    m_keptLine = new QLabel(this);
+    m_keptLine->setObjectName(QStringLiteral("扫描提示"));
+    m_keptLine->setTextFormat(Qt::PlainText);
+    m_keptLine->setWordWrap(true);
+    m_keptLine->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_keptLine->hide();
 
     m_list = new ReportList(this);
     m_list->setObjectName(QStringLiteral("超级列表框1"));
@@ -98,6 +111,7 @@ void CashierPage::build()
     bottom->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_keptLine);
     layout->addWidget(m_list, 1);
     layout->addLayout(bottom);
 
@@ -117,6 +131,9 @@ void CashierPage::build()
     connect(&m_cart, &Cart::changed, this, &CashierPage::showCart);
     // The list is already rebuilt by changed(); a new line only needs scrolling to.
     connect(&m_cart, &Cart::lineAppended, this, [this](int row) { m_list->ensureRowVisible(row); });
+
+    // A scan typed into any box or window the counter opens is kept and comes back here.
+    ScanKeeper::setCounter(this, [this](const ScanKeeper::Kept &kept) { keepScannedCodes(kept.codes, kept.unfinished); });
 }
 
 void CashierPage::showCart()
@@ -137,13 +154,55 @@ void CashierPage::sumCartAmount()
 
 void CashierPage::scanItemIntoCart()
 {
+    const QString typed = m_scan->text();
+    // The waiting code the box showed is entered now (a cut-off one as the cashier completed it).
+    if (!m_keptCodes.isEmpty()) {
+        const bool lastUnfinished = m_keptUnfinished && m_keptCodes.size() == 1;
+        if (typed == m_keptCodes.first() || (lastUnfinished && typed.startsWith(m_keptCodes.first()))) {
+            m_keptCodes.removeFirst();
+            if (m_keptCodes.isEmpty())
+                m_keptUnfinished = false;
+        }
+    }
     QString scannedMeanwhile;
-    cashier::scanItemIntoCart(m_context, m_cart, m_scan->text(), this, &scannedMeanwhile);
-    // The code stays in the box, selected, so that the next scan replaces it; a code scanned into
-    // the chooser takes its place, for Enter to add it.
+    cashier::scanItemIntoCart(m_context, m_cart, typed, this, &scannedMeanwhile);
+    // The code stays in the box, selected, so that the next scan replaces it; a code that waits
+    // (scanned into the chooser or a box meanwhile) takes its place, for Enter to add it. The
+    // chooser's code came before those kept by the boxes it opened.
     if (!scannedMeanwhile.isEmpty())
-        m_scan->setText(scannedMeanwhile);
+        m_keptCodes.prepend(scannedMeanwhile);
+    showKeptCode();
     returnToScanBox();
+}
+
+void CashierPage::keepScannedCodes(const QStringList &codes, const QString &unfinished)
+{
+    m_keptCodes += codes;
+    if (!unfinished.isEmpty()) {
+        // Cut off by the closing of the box: the rest of it may still be on its way to the scan box.
+        m_keptCodes.append(unfinished);
+        m_keptUnfinished = true;
+    } else if (!codes.isEmpty()) {
+        m_keptUnfinished = false;
+    }
+    showKeptCode();
+    if (m_scan->hasFocus())
+        returnToScanBox();
+}
+
+void CashierPage::showKeptCode()
+{
+    if (m_keptCodes.isEmpty()) {
+        m_keptLine->clear();
+        m_keptLine->hide();
+        return;
+    }
+    m_scan->setText(m_keptCodes.first());
+    // Selected, so that a scan replaces it, whenever the keyboard comes back to the box.
+    if (!(m_keptUnfinished && m_keptCodes.size() == 1))
+        m_scan->selectAll();
+    m_keptLine->setText(keptScanText(m_keptCodes));
+    m_keptLine->show();
 }
 
 void CashierPage::returnToScanBox()
@@ -153,7 +212,13 @@ void CashierPage::returnToScanBox()
     if (QWidget *w = window(); w && w->isVisible())
         w->activateWindow();
     m_scan->setFocus();
-    m_scan->selectAll();
+    if (m_keptUnfinished && m_keptCodes.size() == 1) {
+        // The rest of a cut-off code is typed on after it.
+        m_scan->deselect();
+        m_scan->end(false);
+    } else {
+        m_scan->selectAll();
+    }
 }
 
 void CashierPage::clearScanInput()
@@ -259,6 +324,21 @@ bool CashierPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString keptScanText(const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return QString();
+    QString text = QStringLiteral("刚扫描的【") + codes.first()
+                   + QStringLiteral("】没有加入，已留在条码框中，按回车即可加入。");
+    if (codes.size() > 1) {
+        text += QStringLiteral("其后还有") + QString::number(codes.size() - 1) + QStringLiteral("个等候加入：");
+        for (qsizetype i = 1; i < codes.size(); ++i)
+            text += QStringLiteral("【") + codes.at(i) + QStringLiteral("】");
+        text += QStringLiteral("，每个各按一次回车。");
+    }
+    return text;
 }
 
 } // namespace cashier

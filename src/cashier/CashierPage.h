@@ -3,6 +3,7 @@
 // amount-due box 编辑框2 and the page's buttons. The page only passes user actions on to the
 // cart functions; checkout, holding, held orders and the lock belong to their own windows and
 // are reached through the signals.
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 class AppContext;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -26,6 +28,7 @@ public:
     // The page showing a cart that lives elsewhere (the program's one cart); the cart must outlive
     // the page's use of it.
     CashierPage(AppContext &context, Cart &cart, QWidget *parent = nullptr);
+    ~CashierPage() override;
 
     Cart &cart() { return m_cart; }
     AppContext &context() { return m_context; }
@@ -33,6 +36,11 @@ public:
     QLineEdit *amountBox() const { return m_amount; }
     ReportList *cartList() const { return m_list; }
     QMenu *cartMenu() const { return m_menu; }
+    // The line under the scan box that tells of codes scanned into a box or window of the counter:
+    // not added, waiting in the scan box for Enter. Hidden while none waits.
+    QLabel *keptScanLine() const { return m_keptLine; }
+    // The codes waiting, the one in the scan box first.
+    const QStringList &keptCodes() const { return m_keptCodes; }
 
     // Handlers, callable directly. The scan and the cart's edits need the right 前台收银 of the
     // logged-in account; without it they say "没有权限！" and change nothing.
@@ -65,6 +73,10 @@ private:
     void build();
     void showCart();
     void returnToScanBox();
+    // Codes a box or window of the counter kept (a scan typed into it): they wait in the scan box
+    // one at a time, each for the cashier's Enter.
+    void keepScannedCodes(const QStringList &codes, const QString &unfinished);
+    void showKeptCode();
     // Printable keys and Enter that reach the cart list (a click left the keyboard there) belong
     // to the scan box: a scan typed then is not lost.
     static bool isScanKey(const QKeyEvent &key);
@@ -77,6 +89,13 @@ private:
     QLineEdit *m_amount = nullptr;
     ReportList *m_list = nullptr;
     QMenu *m_menu = nullptr;
+    QLabel *m_keptLine = nullptr;
+    QStringList m_keptCodes;
+    bool m_keptUnfinished = false; // the last waiting code was cut off by the box's closing
 };
+
+// The counter's line for codes waiting in the scan box: the first is there, not added, and Enter adds
+// it; the others follow it one at a time.
+QString keptScanText(const QStringList &codes);
 
 } // namespace cashier

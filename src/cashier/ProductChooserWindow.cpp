@@ -2,6 +2,7 @@
 
 #include "lists/ReportList.h"
 #include "platform/MessageSeam.h"
+#include "platform/ScanKeeper.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -17,6 +18,9 @@ ProductChooserWindow::ProductChooserWindow(const LookupKey &key, const QList<Fou
 {
     setObjectName(QStringLiteral("ProductChooserWindow"));
     setModal(true);
+    // A code scanned into the list is refused and kept by the chooser itself (pickOnEnter); the
+    // boxes it opens keep theirs for the counter.
+    setProperty(ScanKeeper::HandlesScansProperty, true);
     resize(974, 276);
     m_picked.searchText = key.key;
     setWindowTitle(chooserTitle(key.kind));

@@ -1,6 +1,7 @@
 #include "platform/MessageSeam.h"
 
 #include "platform/MessageScript.h"
+#include "platform/ScanKeeper.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -89,6 +90,7 @@ bool MessageSeam::show(QWidget *parent, const ShownMessage &message)
     bool yes = false;
     {
         ActivationReturn activation;
+        const std::unique_ptr<ScanKeeper> keeper = ScanKeeper::forWindow(&box);
         yes = box.exec() == QMessageBox::Yes;
     }
     if (script) {
@@ -125,14 +127,17 @@ int MessageSeam::exec(QDialog *dialog)
     if (!dialog)
         return QDialog::Rejected;
     DepthGuard guard;
-    if (MessageScript *script = MessageScript::active())
+    if (MessageScript *script = MessageScript::active()) {
+        const std::unique_ptr<ScanKeeper> keeper = ScanKeeper::forWindow(dialog);
         return script->runDialog(dialog);
+    }
     if (headless()) {
         qWarning("Unscripted modal window without a screen (rejected): %s",
                  qUtf8Printable(dialog->objectName()));
         return QDialog::Rejected;
     }
     ActivationReturn activation;
+    const std::unique_ptr<ScanKeeper> keeper = ScanKeeper::forWindow(dialog);
     return dialog->exec();
 }
 

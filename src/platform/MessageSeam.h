@@ -2,7 +2,8 @@
 // Every message box and every modal window of the program opens through this seam. In the program it
 // shows a real QMessageBox or runs QDialog::exec(); while a MessageScript exists (tests) it records
 // each message (title, text, icon) and answers questions from the script instead, or shows the real
-// box for the script to work with keys and clicks.
+// box for the script to work with keys and clicks. A box or window opened from the counter keeps a
+// scan typed into it for the counter's scan box (ScanKeeper), whoever shows it.
 #include <QString>
 
 class QDialog;
