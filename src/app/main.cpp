@@ -1,32 +1,6 @@
-#include <QApplication>
-#include <cstdio>
-
-#include "app/Assembly.h"
-#include "app/ProgramWide.h"
-#include "context/AppContext.h"
-#include "platform/FreedMemory.h"
-#include "platform/ProgramDir.h"
-#include "printing/DeviceReceiptPrinter.h"
-#include "printing/LabelPrint.h"
-#include "shell/LoginWindow.h"
+#include "app/ProgramMain.h"
 
 int main(int argc, char **argv)
 {
-    platform::keepFreedMemoryForReuse();
-    QApplication app(argc, argv);
-    // Qt's texts in Chinese; one-line fields drop every control character, tab and line breaks
-    // included, multi-line boxes keep tab and line breaks and drop the rest; stored and remote
-    // texts show as they are, never as markup. The tests' main installs the same.
-    app::installProgramWide(&app);
-    QString error;
-    if (!ProgramDir::initFromArguments(QApplication::arguments(), &error)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-        return 2;
-    }
-    // The context (and the one shop connection it holds) lives inside main(), so the connection
-    // closes while the application and Qt's register of connections still exist.
-    AppContext context;
-    // Receipts and labels go to the default printer.
-    return shell::programStart(context, app::assembleMainPages(std::make_shared<printing::DeviceLabelPrinter>(),
-                                                               std::make_shared<printing::DeviceReceiptPrinter>(context)));
+    return app::programMain(argc, argv);
 }

@@ -68,7 +68,8 @@ inline QString heldAsNewAfterReplacement(const QString &number, const QString &o
 inline const QString HoldFailed = QStringLiteral("挂单没有成功，前台列表保持不变，请检查数据库连接后重试！");
 inline const QString RestoreTitle = QStringLiteral("恢复挂单");
 inline const QString RestoreQuestion = QStringLiteral("恢复挂单将会清空前台列表数据！");
-inline const QString ReadFailed = QStringLiteral("读取挂单失败，请检查数据库连接后重试！");
+// What could not be read, as the failure names it ("读取挂单失败，…：<reason>").
+inline const QString ReadWhat = QStringLiteral("挂单");
 inline const QString DeleteFailed = QStringLiteral("删除挂单失败，请检查数据库连接后重试！");
 } // namespace heldtexts
 

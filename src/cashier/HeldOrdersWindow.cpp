@@ -6,6 +6,7 @@
 #include "context/AppContext.h"
 #include "context/Rights.h"
 #include "context/Today.h"
+#include "data/FailureText.h"
 #include "lists/ReportList.h"
 #include "platform/MessageSeam.h"
 
@@ -99,7 +100,7 @@ void HeldOrdersWindow::loadHeldOrderList()
 {
     const HeldOrderRows orders = listHeldOrders(m_context);
     if (!orders.ok) {
-        MessageSeam::message(this, QString(), heldtexts::ReadFailed);
+        MessageSeam::message(this, QString(), data::readFailedText(heldtexts::ReadWhat, m_context.connection()));
         return;
     }
     m_list->clear();
@@ -160,7 +161,7 @@ bool HeldOrdersWindow::loadHeldOrderIntoCart()
     // Read first: a failed read leaves the cart as it was.
     const HeldOrderLines held = heldOrderLines(m_context, m_toRestore);
     if (!held.ok) {
-        MessageSeam::message(this, QString(), heldtexts::ReadFailed);
+        MessageSeam::message(this, QString(), data::readFailedText(heldtexts::ReadWhat, m_context.connection()));
         return false;
     }
     deleteAllCartLines(m_cart);

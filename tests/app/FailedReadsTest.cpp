@@ -5,6 +5,9 @@
 #include "MountedShopTest.h"
 
 #include "admin/AccountsPage.h"
+#include "cashier/Cart.h"
+#include "cashier/HeldOrders.h"
+#include "cashier/HeldOrdersWindow.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
 #include "lists/ReportList.h"
@@ -27,6 +30,7 @@ struct Case {
     // Shows the page (connection open) and returns its list; then, the connection lost, acts on it.
     std::function<ReportList *(FailedReads &)> show;
     std::function<void(FailedReads &)> act;
+    const char *asked = nullptr; // a question the action asks, answered 是, before it reads
 };
 void PrintTo(const Case &c, std::ostream *os)
 {
@@ -59,6 +63,7 @@ protected:
 
 public:
     AppContext &ctx() { return context; }
+    MessageScript &messages() { return script; }
     // The statement of the page's list that the page switch hands on (every column of the shop's rows).
     data::Sql pageSwitchStatement(const data::Sql &where, const char *order)
     {
@@ -79,6 +84,8 @@ public:
     std::unique_ptr<stock::StockViewPage> stockView;
     std::unique_ptr<stock::PurchasePage> purchase;
     printing::RecordingLabelPrinter labels;
+    std::unique_ptr<cashier::HeldOrdersWindow> heldOrders;
+    cashier::Cart cart;
 };
 
 ReportList *showAccounts(FailedReads &t)
@@ -103,6 +110,29 @@ ReportList *showPurchases(FailedReads &t)
     return t.purchase->list();
 }
 
+cashier::CartLine cartLine(const char *id, const char *name)
+{
+    cashier::CartLine line;
+    line.id = QString::fromUtf8(id);
+    line.款号 = QStringLiteral("1001");
+    line.商品名称 = QString::fromUtf8(name);
+    line.数量 = QStringLiteral("1");
+    line.吊牌价 = QStringLiteral("100");
+    line.折扣 = QStringLiteral("1");
+    line.金额 = QStringLiteral("100");
+    return line;
+}
+
+// The held orders window on one held order, while the cart serves the next customer.
+ReportList *showHeldOrders(FailedReads &t)
+{
+    t.cart.replaceAll({cartLine("1", "衬衫"), cartLine("2", "衬衫")});
+    EXPECT_EQ(cashier::holdOrder(t.ctx(), t.cart).status, cashier::HoldStatus::Held);
+    t.cart.replaceAll({cartLine("1", "长裤")});
+    t.heldOrders = std::make_unique<cashier::HeldOrdersWindow>(t.ctx(), t.cart);
+    return t.heldOrders->list();
+}
+
 TEST_P(FailedReads, AreSaidAsFailuresAndChangeNothing)
 {
     const Case &c = GetParam();
@@ -120,8 +150,10 @@ TEST_P(FailedReads, AreSaidAsFailuresAndChangeNothing)
 
     context.connection().close();
     c.act(*this);
-    ASSERT_EQ(script.texts().size(), 1) << script.texts().join(u'|').toStdString();
-    EXPECT_EQ(script.texts().at(0),
+    ASSERT_EQ(script.texts().size(), c.asked ? 2 : 1) << script.texts().join(u'|').toStdString();
+    if (c.asked)
+        EXPECT_EQ(script.texts().at(0), QString::fromUtf8(c.asked));
+    EXPECT_EQ(script.texts().last(),
               QStringLiteral("读取") + QString::fromUtf8(c.what) + QStringLiteral("失败，请检查数据库连接后重试：数据库未连接"));
     EXPECT_EQ(rows(), shown);
 }
@@ -161,7 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         Case{"PurchaseZeroStock", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "按钮22"); }},
         Case{"PurchaseBySupplier", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "供货来源"); }},
-        Case{"PurchaseByStyleNo", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "查款号"); }}),
+        Case{"PurchaseByStyleNo", "采购入库列表", showPurchases, [](FailedReads &t) { t.click(*t.purchase, "查款号"); }},
+        Case{"HeldOrderList", "挂单", showHeldOrders, [](FailedReads &t) { t.heldOrders->loadHeldOrderList(); }},
+        // The cart keeps the customer being served: nothing of the held order, half or whole,
+        // takes its place, and the window stays open.
+        Case{"HeldOrderRestore", "挂单", showHeldOrders,
+             [](FailedReads &t) {
+                 t.messages().queueAnswers({true});
+                 t.heldOrders->restoreHeldOrder();
+                 ASSERT_EQ(t.cart.lines().size(), 1);
+                 EXPECT_EQ(t.cart.lines().at(0).商品名称, QStringLiteral("长裤"));
+                 EXPECT_EQ(t.cart.heldOrder, QString());
+                 EXPECT_NE(t.heldOrders->result(), QDialog::Accepted);
+             },
+             "恢复挂单将会清空前台列表数据！"}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
