@@ -147,8 +147,8 @@ TEST_P(SchemaUpgradeTest, FirstReleaseDatabaseWithRowsBecomesTheCurrentSchemaAnd
     const SchemaUpgrade upgrade = data::upgradeSchema(conn());
     ASSERT_EQ(upgrade.outcome, SchemaUpgrade::Upgraded) << upgrade.error.toStdString();
     EXPECT_EQ(upgrade.from, 1);
-    EXPECT_EQ(upgrade.to, 2);
-    EXPECT_EQ(data::schemaVersion(conn()), 2);
+    EXPECT_EQ(upgrade.to, data::currentSchemaVersion);
+    EXPECT_EQ(data::schemaVersion(conn()), data::currentSchemaVersion);
 
     TestDatabase fresh(backend());
     ASSERT_TRUE(fresh.ok()) << fresh.error().toStdString();
