@@ -429,6 +429,11 @@ CREATE INDEX IF NOT EXISTS idx_member_card ON 会员管理 (会员卡号);
 CREATE INDEX IF NOT EXISTS idx_adjust_card ON 调整积分 (积分卡号);
 CREATE INDEX IF NOT EXISTS idx_account_name ON 帐号管理 (帐号);
 CREATE INDEX IF NOT EXISTS idx_log_shop ON 日志记录 (所属店铺);
+-- Comparisons by order (a range of cards, of sale dates) are made in byte order, whatever collation
+-- the database was made with (a Chinese one orders texts otherwise): these indexes serve them.
+-- SQLite compares texts in byte order already, and its plain indexes serve the same statements.
+CREATE INDEX IF NOT EXISTS idx_member_card_bytes ON 会员管理 (会员卡号 COLLATE "C");
+CREATE INDEX IF NOT EXISTS idx_sales_shop_date_bytes ON 销售明细 (所属店铺, 销售日期 COLLATE "C");
 -- Contains-searches of the counter (款号 and 拼音检索 ilike '%k%') use trigram indexes on the
 -- server. pg_trgm ships with the server and is a trusted extension (a database owner may add it).
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
@@ -464,6 +469,6 @@ CREATE TABLE IF NOT EXISTS schema_version (
     id integer PRIMARY KEY CHECK (id = 1),
     version integer NOT NULL
 );
-INSERT INTO schema_version (id, version) VALUES (1, 3) ON CONFLICT (id) DO NOTHING;
+INSERT INTO schema_version (id, version) VALUES (1, 4) ON CONFLICT (id) DO NOTHING;
 
 COMMIT;

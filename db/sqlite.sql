@@ -464,6 +464,6 @@ SELECT '普通会员', '0.95', '0', '---'
 WHERE NOT EXISTS (SELECT 1 FROM 会员类别 WHERE 所属店铺 = '---' AND 会员类别 = '普通会员');
 
 -- The schema version (db/upgrade/ takes an older database to it)
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 
 COMMIT;

@@ -3,8 +3,9 @@
 # their indexes and their shipped rows, and fails when the two differ.
 # PostgreSQL side: the server in SHOPDESK_PG_HOST / SHOPDESK_PG_PORT (user postgres, no password).
 # Column names are compared with ASCII letters lower-cased, since PostgreSQL folds unquoted names (原始ID -> 原始id).
-# The server's trigram indexes (names ending in _trgm) and its schema_version table have no SQLite
-# counterpart, nor have SQLite's trigram index stock_search (FTS5, with its own tables) and triggers:
+# The server's trigram indexes (names ending in _trgm), its indexes for comparisons in byte order (names
+# ending in _bytes: SQLite's plain indexes compare in byte order already) and its schema_version table have
+# no SQLite counterpart, nor have SQLite's trigram index stock_search (FTS5, with its own tables) and triggers:
 # they are left out. Both must set the same schema version (PRAGMA user_version / schema_version).
 set -euo pipefail
 : "${SHOPDESK_PG_HOST:?set SHOPDESK_PG_HOST and SHOPDESK_PG_PORT}" "${SHOPDESK_PG_PORT:?set SHOPDESK_PG_PORT}"
@@ -46,7 +47,8 @@ tables=$(lite "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LI
                JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.att) || ')'
        FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid
        JOIN pg_namespace s ON s.oid = t.relnamespace
-       WHERE s.nspname = 'public' AND NOT x.indisprimary AND i.relname NOT LIKE '%\\_trgm' ORDER BY i.relname"
+       WHERE s.nspname = 'public' AND NOT x.indisprimary AND i.relname NOT LIKE '%\\_trgm'
+         AND i.relname NOT LIKE '%\\_bytes' ORDER BY i.relname"
   for t in $tables; do pgq "SELECT '$t', * FROM $t ORDER BY id"; done
 } >"$tmp/postgres.txt"
 

@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "context/ShopDatabase.h"
+#include "data/Dialect.h"
 #include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SettingsFile.h"
@@ -374,10 +375,15 @@ QString sharedCardsWarning(AppContext &context)
     const QString members = connection.dialect().quoteTable(QStringLiteral("会员管理"));
     // Every shop's members: a shop that shares finds the cards of all of them.
     data::RecordSet rs(connection);
-    if (!rs.open(data::Sql(QStringLiteral("SELECT DISTINCT 会员卡号, 所属店铺 FROM ") + members
+    // Listed in byte order, the same on every database whatever its collation: the first twenty
+    // shown are the same ones.
+    const data::Dialect &dialect = connection.dialect();
+    if (!rs.open(data::Sql(QStringLiteral("SELECT 会员卡号, 所属店铺 FROM ") + members
                            + QStringLiteral(" WHERE 会员卡号 IN (SELECT 会员卡号 FROM ") + members
                            + QStringLiteral(" WHERE 会员卡号<>? GROUP BY 会员卡号 HAVING COUNT(DISTINCT 所属店铺) > 1)"
-                                            " ORDER BY 会员卡号, 所属店铺"),
+                                            " GROUP BY 会员卡号, 所属店铺 ORDER BY ")
+                               + dialect.byteOrder(QStringLiteral("会员卡号")) + QStringLiteral(", ")
+                               + dialect.byteOrder(QStringLiteral("所属店铺")),
                            {QString()})))
         return QStringLiteral("会员共享已开启，但没能检查各店铺的会员卡号是否重复，请检查数据库连接后重新勾选一次！");
     QStringList cards;

@@ -43,12 +43,16 @@ data::Sql membersWithCardSql(const data::Dialect &dialect, const QString &card, 
 data::Sql longerCardSql(const data::Dialect &dialect, const QString &card, const QString &shop, bool anyShop)
 {
     const QString column = QStringLiteral("会员卡号");
-    // The range finds the candidates on the index; the comparison of the leading characters keeps
-    // the range honest whatever the database's ordering of texts.
-    data::Sql where(column + QStringLiteral(" > ?"), {card});
+    // Every card longer than `card` that begins with it lies between the two in byte order, and
+    // nothing else does: the range is compared in byte order whatever the database's collation (a
+    // Chinese one puts "800:" before "8009", which would leave the range empty), and the card's
+    // byte-order index finds it. The comparison of the leading characters bounds the range where
+    // no text lies past it.
+    const QString bytes = dialect.byteOrder(column);
+    data::Sql where(bytes + QStringLiteral(" > ?"), {card});
     const QString past = pastEveryCardBeginningWith(card);
     if (!past.isEmpty())
-        where = data::both(where, data::Sql(column + QStringLiteral(" < ?"), {past}));
+        where = data::both(where, data::Sql(bytes + QStringLiteral(" < ?"), {past}));
     where = data::both(where, data::Sql(QStringLiteral("substr(") + column + QStringLiteral(", 1, ?) = ?"),
                                         {qlonglong(card.toUcs4().size()), card}));
     if (!anyShop)

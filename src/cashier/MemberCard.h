@@ -18,8 +18,9 @@ data::Sql membersWithCardSql(const data::Dialect &dialect, const QString &card, 
 
 // At most one row of 会员管理 whose card begins with `card` and is longer (of `shop`, or of every
 // shop when `anyShop`): a card typed so far that may still become another one. The key is compared
-// as it is (a "%" or "_" in it is a character like any other), through a range of the card index,
-// so a keystroke costs one short index scan whatever the number of members.
+// as it is (a "%" or "_" in it is a character like any other), through a range in byte order of the
+// card's byte-order index, so a keystroke costs one short index scan whatever the number of members
+// and whatever the database's collation.
 data::Sql longerCardSql(const data::Dialect &dialect, const QString &card, const QString &shop, bool anyShop);
 
 } // namespace cashier

@@ -68,6 +68,14 @@ public:
     // «column like/ilike ? ESCAPE '\'» matching every text that contains `typed` (ASCII case
     // ignored); %, _ and \ typed by the user stand for themselves.
     Sql contains(const QString &column, const QString &typed) const;
+    // `column` as an operand of a comparison by order (<, >, a range, ORDER BY) that compares in
+    // byte order (code points of the UTF-8 text) whatever collation the database was made with: a
+    // server made on a Chinese system orders texts otherwise (it ignores punctuation, puts "a"
+    // before "B"), which would make a range miss rows it covers in byte order. PostgreSQL:
+    // «column COLLATE "C"», which an index made with the same collation serves (the database's
+    // own collation is another one to the planner, even when it is C); SQLite: the column, whose
+    // texts already compare as bytes.
+    virtual QString byteOrder(const QString &column) const = 0;
     // The in-stock test of the stock table on this backend: the text comparison "数量<>'0'"
     // on SQLite, a numeric "数量>0" on PostgreSQL (through asNumber, since the column is text).
     virtual QString inStockCondition() const = 0;

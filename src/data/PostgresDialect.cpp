@@ -128,6 +128,11 @@ QString PostgresDialect::likeOp() const
     return QStringLiteral("ilike");
 }
 
+QString PostgresDialect::byteOrder(const QString &column) const
+{
+    return column + QStringLiteral(" COLLATE \"C\"");
+}
+
 QString PostgresDialect::inStockCondition() const
 {
     return asNumber(QStringLiteral("数量")) + QStringLiteral(">0");

@@ -14,7 +14,7 @@ namespace data {
 class Connection;
 
 // The schema version this program reads and writes.
-inline constexpr int currentSchemaVersion = 3;
+inline constexpr int currentSchemaVersion = 4;
 
 // The tables every shop database has held since the first release.
 const QStringList &shopTables();

@@ -64,6 +64,11 @@ QString SqliteDialect::likeOp() const
     return QStringLiteral("like"); // ASCII letters ignore case by default
 }
 
+QString SqliteDialect::byteOrder(const QString &column) const
+{
+    return column; // BINARY, the collation of every text column of the schema
+}
+
 QString SqliteDialect::inStockCondition() const
 {
     return QStringLiteral("数量<>'0'");

@@ -15,6 +15,7 @@ public:
     QString incrementDecimal(const QString &column) const override;
     QString atLeast(const QString &column) const override;
     QString likeOp() const override;
+    QString byteOrder(const QString &column) const override;
     QString inStockCondition() const override;
     QString beginTransactionSql() const override;
     QString transactionLockSql() const override;

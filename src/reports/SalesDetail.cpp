@@ -26,8 +26,9 @@ data::Sql select(const data::Dialect &dialect, const data::Sql &where, const QSt
     return data::buildSelectSql(dialect, kTable, where, true, order, true);
 }
 
-// The date part of a scope; empty for all dates.
-data::Sql scopeCondition(DateScope scope, const QDate &start, const QDate &end)
+// The date part of a scope; empty for all dates. A range of days compares the dates in byte order,
+// whatever the database's collation.
+data::Sql scopeCondition(const data::Dialect &dialect, DateScope scope, const QDate &start, const QDate &end)
 {
     switch (scope) {
     case DateScope::Day:
@@ -36,8 +37,9 @@ data::Sql scopeCondition(DateScope scope, const QDate &start, const QDate &end)
         return data::Sql(QStringLiteral("销售日期 like ?"), {saleMonthPattern(start)});
     case DateScope::Range: {
         const QDate last = end < start ? start : end;
-        return data::both(data::cmp(QStringLiteral("销售日期"), QStringLiteral(">="), saleDayText(start)),
-                          data::cmp(QStringLiteral("销售日期"), QStringLiteral("<="), saleDayText(last)));
+        const QString date = dialect.byteOrder(QStringLiteral("销售日期"));
+        return data::both(data::cmp(date, QStringLiteral(">="), saleDayText(start)),
+                          data::cmp(date, QStringLiteral("<="), saleDayText(last)));
     }
     case DateScope::All:
         break;
@@ -46,9 +48,9 @@ data::Sql scopeCondition(DateScope scope, const QDate &start, const QDate &end)
 }
 
 // Range listings come day by day, each day in the order written.
-QString scopeOrder(DateScope scope)
+QString scopeOrder(const data::Dialect &dialect, DateScope scope)
 {
-    return scope == DateScope::Range ? QStringLiteral("销售日期 ASC,id ASC") : kOrder;
+    return scope == DateScope::Range ? dialect.byteOrder(QStringLiteral("销售日期")) + QStringLiteral(" ASC,id ASC") : kOrder;
 }
 
 } // namespace
@@ -110,18 +112,18 @@ QString saleMonthPattern(const QDate &date)
 
 data::Sql salesOfDaySql(const data::Dialect &dialect, const QString &shop, const QDate &day)
 {
-    return select(dialect, data::both(scopeCondition(DateScope::Day, day, day), ofShop(shop)));
+    return select(dialect, data::both(scopeCondition(dialect, DateScope::Day, day, day), ofShop(shop)));
 }
 
 data::Sql salesOfMonthSql(const data::Dialect &dialect, const QString &shop, const QDate &month)
 {
-    return select(dialect, data::both(scopeCondition(DateScope::Month, month, month), ofShop(shop)));
+    return select(dialect, data::both(scopeCondition(dialect, DateScope::Month, month, month), ofShop(shop)));
 }
 
 data::Sql salesOfRangeSql(const data::Dialect &dialect, const QString &shop, const QDate &start, const QDate &end)
 {
-    return select(dialect, data::both(scopeCondition(DateScope::Range, start, end), ofShop(shop)),
-                  scopeOrder(DateScope::Range));
+    return select(dialect, data::both(scopeCondition(dialect, DateScope::Range, start, end), ofShop(shop)),
+                  scopeOrder(dialect, DateScope::Range));
 }
 
 QString salesSearchKey(const QString &item, const QString &text)
@@ -150,8 +152,8 @@ data::Sql searchSalesSql(const data::Dialect &dialect, const QString &shop, Date
         return {};
     // The typed text is literal: its % and _ match themselves.
     data::Sql where = dialect.contains(*it, salesSearchKey(item, text));
-    where = data::both(scopeCondition(scope, start, end), where);
-    return select(dialect, data::both(where, ofShop(shop)), scopeOrder(scope));
+    where = data::both(scopeCondition(dialect, scope, start, end), where);
+    return select(dialect, data::both(where, ofShop(shop)), scopeOrder(dialect, scope));
 }
 
 QStringList salesDetailCells(const data::RecordSet &rs, bool canSeeCost)

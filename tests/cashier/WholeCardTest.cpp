@@ -8,9 +8,11 @@
 
 #include "cashier/MemberCard.h"
 #include "cashier/MemberPricing.h"
+#include "support/ChineseCollation.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 
 using namespace cashier;
 using F = CheckoutField;
@@ -350,5 +352,207 @@ TEST_F(WholeCardAtCheckout, AWaitingCardIsChosenOnceNoLongerCardBeginsWithIt)
     EXPECT_EQ(window->state().text(F::会员类别x), "金卡");
     EXPECT_EQ(cart.line(0).金额, "70");
 }
+
+// ---- A server whose member table orders texts the Chinese way ----
+
+// A card and the longer card that begins with it. The Chinese collation puts the character past
+// each short card's last one (":", "[", "{") before the digits and letters, so that a range in its
+// order between the short card and that character is empty: 8009, A9 and z9 were chosen as soon as
+// they were typed. 800 / 8000 and 8001 / 80012 were found either way.
+struct CardPair {
+    const char *name;
+    const char *shorter, *longer;
+};
+
+const CardPair kCardPairs[] = {
+    {"8009_80091", "8009", "80091"}, {"A9_A91", "A9", "A91"}, {"z9_z91", "z9", "z91"},
+    {"800_8000", "800", "8000"},     {"8001_80012", "8001", "80012"},
+};
+
+class LongerCardInChineseCollation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(counter.ok()) << counter.db.error().toStdString();
+        testsupport::useChineseCollation(counter.conn(), QStringLiteral("会员管理"),
+                                         {QStringLiteral("会员卡号"), QStringLiteral("所属店铺")});
+    }
+    bool longerCardFound(const QString &card)
+    {
+        data::RecordSet rs(counter.conn());
+        EXPECT_TRUE(rs.open(longerCardSql(counter.conn().dialect(), card, countertest::kShop, false)))
+            << counter.conn().lastError().toStdString();
+        return rs.rowCount() > 0;
+    }
+    countertest::Counter counter{data::Backend::Postgres};
+};
+
+TEST_F(LongerCardInChineseCollation, FindsEveryLongerCardThatBeginsWithTheKey)
+{
+    for (const CardPair &pair : kCardPairs)
+        for (const char *card : {pair.shorter, pair.longer})
+            counter.insert(QStringLiteral("会员管理"), {{QStringLiteral("会员卡号"), QString::fromUtf8(card)},
+                                                        {QStringLiteral("所属店铺"), countertest::kShop}});
+    // The column's own order is the Chinese one: its range from 8009 to "800:" holds nothing.
+    data::RecordSet own(counter.conn());
+    ASSERT_TRUE(own.open(data::Sql(QStringLiteral("SELECT id FROM 会员管理 WHERE 会员卡号 > ? AND 会员卡号 < ?"),
+                                   {QStringLiteral("8009"), QStringLiteral("800:")})));
+    ASSERT_EQ(own.rowCount(), 0);
+
+    for (const CardPair &pair : kCardPairs) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_TRUE(longerCardFound(QString::fromUtf8(pair.shorter)));
+        EXPECT_FALSE(longerCardFound(QString::fromUtf8(pair.longer)));
+    }
+}
+
+// A keystroke in the card field costs one index lookup, whatever the number of members, on the
+// Chinese-ordered column as on any other.
+TEST_F(LongerCardInChineseCollation, IsAnIndexLookup)
+{
+    ASSERT_TRUE(counter.conn().execute(data::Sql(QStringLiteral("SET enable_seqscan = off"))));
+    const data::Sql lookup = longerCardSql(counter.conn().dialect(), QStringLiteral("8009"), countertest::kShop, false);
+    data::RecordSet plan(counter.conn());
+    ASSERT_TRUE(plan.open(data::Sql(QStringLiteral("EXPLAIN ") + lookup.display())))
+        << counter.conn().lastError().toStdString();
+    QStringList lines;
+    for (plan.moveFirst(); !plan.pastLast(); plan.moveNext())
+        lines << plan.text(0);
+    const QString shown = lines.join(u'\n');
+    // The card bounds the index scan, not a filter of every member.
+    EXPECT_TRUE(shown.contains(QStringLiteral("idx_member_card_bytes"))) << shown.toStdString();
+    EXPECT_FALSE(lines.filter(QStringLiteral("Index Cond")).filter(QStringLiteral("800:")).isEmpty()) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Seq Scan"))) << shown.toStdString();
+}
+
+// At the checkout on that server: each card of a pair, typed key by key or scanned, reaches its own
+// member. The shorter card waits for Enter; the longer one gets every character (none lands in
+// 实收款), and the sale, its spending and its points are hers alone.
+struct ChineseCase {
+    CardPair pair;
+    bool longerEntered; // else the shorter card
+    bool scanned;
+};
+
+void PrintTo(const ChineseCase &c, std::ostream *os)
+{
+    *os << c.pair.name;
+}
+
+std::vector<ChineseCase> chineseCases()
+{
+    std::vector<ChineseCase> cases;
+    for (const CardPair &pair : kCardPairs)
+        if (std::string(pair.name) != "8001_80012")
+            for (bool longer : {true, false})
+                for (bool scanned : {false, true})
+                    cases.push_back({pair, longer, scanned});
+    return cases;
+}
+
+class CheckoutInChineseCollation : public ::testing::TestWithParam<ChineseCase> {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2015, 3, 11), QTime(14, 5, 9)));
+        ASSERT_TRUE(counter.ok()) << counter.db.error().toStdString();
+        testsupport::useChineseCollation(counter.conn(), QStringLiteral("会员管理"),
+                                         {QStringLiteral("会员卡号"), QStringLiteral("所属店铺")});
+        AppContext &context = counter.context;
+        context.shopSettings.积分模式 = QStringLiteral("假");
+        context.shopSettings.升级模式 = QStringLiteral("真");
+        context.shopSettings.折上折 = QStringLiteral("假");
+        context.memberTiers[0] = {QStringLiteral("0.7"), QStringLiteral("金卡"), QStringLiteral("500")};
+        context.memberTiers[1] = {QStringLiteral("0.9"), QStringLiteral("银卡"), QStringLiteral("200")};
+        context.memberTiers[2] = {QStringLiteral("0.95"), QStringLiteral("普通"), QStringLiteral("0")};
+    }
+    void addMember(const char *card, const QString &tier)
+    {
+        counter.insert(QStringLiteral("会员管理"),
+                       {{QStringLiteral("会员卡号"), QString::fromUtf8(card)}, {QStringLiteral("会员类别"), tier},
+                        {QStringLiteral("积分"), QStringLiteral("0")}, {QStringLiteral("消费金额"), QStringLiteral("0")},
+                        {QStringLiteral("会员储值"), QStringLiteral("0")}, {QStringLiteral("所属店铺"), countertest::kShop}});
+    }
+    QString memberText(const char *card, const QString &column)
+    {
+        const auto rows = counter.rows(QStringLiteral("会员管理"), data::eq(QStringLiteral("会员卡号"), QString::fromUtf8(card)));
+        EXPECT_EQ(rows.size(), 1) << card;
+        return rows.value(0).value(column);
+    }
+    static void keyAtFocus(char key)
+    {
+        if (QWidget *keys = QApplication::focusWidget())
+            QTest::keyClick(keys, key, Qt::NoModifier, 5);
+        else
+            ADD_FAILURE() << "nothing holds the keyboard";
+    }
+    static void enterAtFocus()
+    {
+        if (QWidget *keys = QApplication::focusWidget())
+            QTest::keyClick(keys, Qt::Key_Return, Qt::NoModifier, 5);
+        else
+            ADD_FAILURE() << "nothing holds the keyboard";
+    }
+
+    countertest::ClockGuard clock;
+    countertest::Counter counter{data::Backend::Postgres};
+    MessageScript script;
+    Cart cart;
+};
+
+TEST_P(CheckoutInChineseCollation, EachCardChoosesItsOwnMember)
+{
+    const ChineseCase &c = GetParam();
+    // The shorter card is 金卡 (0.7), the longer 银卡 (0.9): the amount due tells who was chosen.
+    addMember(c.pair.shorter, QStringLiteral("金卡"));
+    addMember(c.pair.longer, QStringLiteral("银卡"));
+    cart.append(countertest::shirtLine(counter.addStock({})));
+    computeCartTotals(cart);
+    CheckoutWindow window(counter.context, cart, CheckoutHooks{}, *salespersonNames(counter.context));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit *cardField = window.field(F::会员卡号x);
+    QTest::mouseClick(cardField, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), cardField);
+
+    const QByteArray shorter(c.pair.shorter), entered(c.longerEntered ? c.pair.longer : c.pair.shorter);
+    const CheckoutState &s = window.state();
+    for (int i = 0; i < entered.size(); ++i) {
+        keyAtFocus(entered[i]);
+        if (!c.scanned && i + 1 == shorter.size()) {
+            // Typed by hand: the shorter card begins the longer one and waits.
+            EXPECT_EQ(s.text(F::会员类别x), "");
+            EXPECT_TRUE(window.memberPricing().cardWaiting());
+        }
+    }
+    EXPECT_EQ(cardField->text(), QString::fromUtf8(entered)); // no character went on to 实收款
+    if (!c.scanned)
+        EXPECT_EQ(s.text(F::会员类别x), c.longerEntered ? "银卡" : "");
+    enterAtFocus();
+    if (!c.longerEntered) {
+        // Enter chose the waiting card, which changed the amount due: the next Enter sells.
+        EXPECT_FALSE(window.lastResult().written());
+        EXPECT_EQ(s.text(F::会员类别x), "金卡");
+        enterAtFocus();
+    }
+    ASSERT_TRUE(window.lastResult().written()) << script.texts().join(u'|').toStdString();
+
+    const auto sold = counter.rows(QStringLiteral("销售明细"));
+    ASSERT_EQ(sold.size(), 1);
+    EXPECT_EQ(sold[0][QStringLiteral("会员编号")], QString::fromUtf8(entered));
+    const char *other = c.longerEntered ? c.pair.shorter : c.pair.longer;
+    EXPECT_EQ(memberText(entered.constData(), QStringLiteral("消费金额")), sold[0][QStringLiteral("金额")]);
+    EXPECT_NE(memberText(entered.constData(), QStringLiteral("积分")), "0");
+    EXPECT_EQ(memberText(other, QStringLiteral("消费金额")), "0");
+    EXPECT_EQ(memberText(other, QStringLiteral("积分")), "0");
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, CheckoutInChineseCollation, ::testing::ValuesIn(chineseCases()),
+                         [](const auto &info) {
+                             const ChineseCase &c = info.param;
+                             return std::string(c.pair.name) + (c.longerEntered ? "_longer" : "_shorter")
+                                    + (c.scanned ? "_scanned" : "_typed");
+                         });
 
 } // namespace

@@ -83,7 +83,7 @@ TEST(Schema, BothBackendsCreateTheSameTablesColumnsAndShippedRows)
     // Both scripts leave the database at the program's schema version.
     EXPECT_EQ(data::schemaVersion(lite.connection()), data::currentSchemaVersion);
     EXPECT_EQ(data::schemaVersion(pg.connection()), data::currentSchemaVersion);
-    EXPECT_EQ(data::currentSchemaVersion, 3);
+    EXPECT_EQ(data::currentSchemaVersion, 4);
 }
 
 TEST(Schema, ShipsTheAdministratorWithEveryRightAndTheDefaultMemberTiers)

@@ -147,8 +147,8 @@ TEST_P(SchemaUpgradeTest, FirstReleaseDatabaseWithRowsBecomesTheCurrentSchemaAnd
     const SchemaUpgrade upgrade = data::upgradeSchema(conn());
     ASSERT_EQ(upgrade.outcome, SchemaUpgrade::Upgraded) << upgrade.error.toStdString();
     EXPECT_EQ(upgrade.from, 1);
-    EXPECT_EQ(upgrade.to, 3);
-    EXPECT_EQ(data::schemaVersion(conn()), 3);
+    EXPECT_EQ(upgrade.to, data::currentSchemaVersion);
+    EXPECT_EQ(data::schemaVersion(conn()), data::currentSchemaVersion);
 
     TestDatabase fresh(backend());
     ASSERT_TRUE(fresh.ok()) << fresh.error().toStdString();
@@ -233,7 +233,7 @@ TEST_P(NewerOrForeignDatabase, ADatabaseOfANewerProgramIsRefusedUntouched)
     const SchemaUpgrade upgrade = data::upgradeSchema(conn());
     EXPECT_EQ(upgrade.outcome, SchemaUpgrade::Newer);
     EXPECT_EQ(upgrade.from, 7);
-    EXPECT_EQ(upgrade.to, 3);
+    EXPECT_EQ(upgrade.to, data::currentSchemaVersion);
     EXPECT_EQ(schemaOf(conn()), before);
     EXPECT_EQ(data::newerSchemaText(7, 2),
               QStringLiteral("数据库是较新版本的程序建立或升级的（数据库版本 7，本程序只能使用版本 2 及以前的数据库）。\r\n"

@@ -2,6 +2,7 @@
 // (letter case ignored, the user's text bound) and the shop filter.
 #include "data/RecordSet.h"
 #include "reports/SalesDetail.h"
+#include "support/ChineseCollation.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,38 @@ TEST_P(SalesDetailQueries, PercentAndUnderscoreAreLiteralInEverySearchField)
         const data::Sql sql = searchSalesSql(dialect(), QStringLiteral("A"), DateScope::All, march, march, item, text);
         EXPECT_EQ(receipts(sql), c.receipts) << c.item << " " << c.text;
     }
+}
+
+// On a server whose sale dates and shops are ordered the Chinese way, a range of days lists the same
+// lines, and the byte-order index of shop and date serves it.
+TEST(SalesDetailRangeInChineseCollation, ListsTheDaysOfTheRangeFromTheIndex)
+{
+    testsupport::TestDatabase db(data::Backend::Postgres);
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    data::Connection &conn = db.connection();
+    testsupport::useChineseCollation(conn, QStringLiteral("销售明细"), {QStringLiteral("销售日期"), QStringLiteral("所属店铺")});
+    for (const auto &[day, receipt] : {std::pair{"2015-02-27", "R0"}, std::pair{"2015-02-28", "R1"},
+                                       std::pair{"2015-03-10", "R2"}, std::pair{"2015-03-11", "R3"}})
+        ASSERT_TRUE(conn.execute(data::Sql(QStringLiteral("INSERT INTO 销售明细 (销售日期,所属店铺,小票单号) VALUES (?,'东店',?)"),
+                                           {QString::fromUtf8(day), QString::fromUtf8(receipt)})))
+            << conn.lastError().toStdString();
+    const data::Sql range = salesOfRangeSql(conn.dialect(), QStringLiteral("东店"), QDate(2015, 2, 28), QDate(2015, 3, 10));
+    data::RecordSet rs(conn);
+    ASSERT_TRUE(rs.open(range)) << conn.lastError().toStdString();
+    QStringList receipts;
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
+        receipts << rs.text(QStringLiteral("小票单号"));
+    EXPECT_EQ(receipts, (QStringList{"R1", "R2"}));
+
+    ASSERT_TRUE(conn.execute(data::Sql(QStringLiteral("SET enable_seqscan = off"))));
+    ASSERT_TRUE(rs.open(data::Sql(QStringLiteral("EXPLAIN ") + range.display()))) << conn.lastError().toStdString();
+    QStringList plan;
+    for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
+        plan << rs.text(0);
+    // The dates bound the index scan, not a filter of the shop's every line.
+    const QString shown = plan.join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("idx_sales_shop_date_bytes"))) << shown.toStdString();
+    EXPECT_FALSE(plan.filter(QStringLiteral("Index Cond")).filter(QStringLiteral("2015-02-28")).isEmpty()) << shown.toStdString();
 }
 
 TEST(SalesDetailSearchKey, ATextWithoutKeyFindsNothingAndAnEmptyTextFindsAll)

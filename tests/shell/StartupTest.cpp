@@ -144,7 +144,7 @@ TEST(Startup, AFailedUpgradeIsSaidAndLeavesTheDatabaseAsItWas)
     LoginWindow window(ws.ctx, {});
     EXPECT_EQ(window.initLoginWindow(), Start::Ended);
     ASSERT_EQ(script.texts().size(), 1);
-    EXPECT_TRUE(script.texts().first().startsWith(QStringLiteral("数据库从版本 1 升级到版本 3 失败，数据库保持原样：")))
+    EXPECT_TRUE(script.texts().first().startsWith(data::upgradeFailedText(1, data::currentSchemaVersion, QString())))
         << script.texts().first().toStdString();
     EXPECT_EQ(script.messages().first().icon, MessageIcon::Warning);
     EXPECT_EQ(script.dialogs(), QStringList{SettingsWindow});
@@ -259,7 +259,7 @@ TEST_P(StartupTest, AFirstReleaseDatabaseIsUpgradedBeforeTheLogin)
     EXPECT_TRUE(script.texts().isEmpty());
     EXPECT_TRUE(script.dialogs().isEmpty());
     EXPECT_EQ(window.accountCount(), 2);
-    EXPECT_EQ(data::schemaVersion(ws.db->connection()), 3);
+    EXPECT_EQ(data::schemaVersion(ws.db->connection()), data::currentSchemaVersion);
     data::RecordSet rs(ws.db->connection());
     ASSERT_TRUE(rs.open(data::Sql(QStringLiteral("SELECT * FROM ") + ws.db->connection().dialect().quoteTable("采购入库"))));
     EXPECT_EQ(rs.rowCount(), 1);
@@ -270,19 +270,24 @@ TEST_P(StartupTest, ADatabaseOfANewerProgramIsRefusedWithItsMessage)
 {
     Workstation ws(GetParam());
     ASSERT_TRUE(ws.db->ok()) << ws.db->error().toStdString();
-    ASSERT_TRUE(ws.db->connection().execute(data::Sql(ws.network() ? "UPDATE schema_version SET version = 4"
-                                                                    : "PRAGMA user_version = 4")));
+    const int newer = data::currentSchemaVersion + 1;
+    ASSERT_TRUE(ws.db->connection().execute(
+        data::Sql((ws.network() ? QStringLiteral("UPDATE schema_version SET version = %1")
+                                : QStringLiteral("PRAGMA user_version = %1"))
+                      .arg(newer))));
     ws.configure(QString());
     MessageScript script;
     LoginWindow window(ws.ctx, {});
     EXPECT_EQ(window.initLoginWindow(), Start::Ended);
     EXPECT_EQ(script.texts(),
-              QStringList{QStringLiteral("数据库是较新版本的程序建立或升级的（数据库版本 4，本程序只能使用版本 3 及以前的数据库）。\r\n"
-                                         "请安装新版本的程序；数据库没有任何改动。")});
+              QStringList{QStringLiteral("数据库是较新版本的程序建立或升级的（数据库版本 %1，本程序只能使用版本 %2 及以前的数据库）。\r\n"
+                                         "请安装新版本的程序；数据库没有任何改动。")
+                              .arg(newer)
+                              .arg(data::currentSchemaVersion)});
     EXPECT_EQ(script.messages().first().icon, MessageIcon::Warning);
     EXPECT_EQ(script.dialogs(), QStringList{SettingsWindow});
     EXPECT_FALSE(ws.ctx.connection().isOpen());
-    EXPECT_EQ(data::schemaVersion(ws.db->connection()), 4);
+    EXPECT_EQ(data::schemaVersion(ws.db->connection()), newer);
 }
 
 // The update check asks the check the application mounts; a newer version is announced with its
