@@ -51,14 +51,17 @@ bool hasSqliteHeader(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
 }
 
-// "" when the open database holds every one of tables; otherwise the error.
-QString missingTables(const QSqlDatabase &db, const QStringList &tables)
+// "" when the open database holds every one of tables; otherwise the error (in *failed, the
+// driver's error when it could not tell).
+QString missingTables(const QSqlDatabase &db, const QStringList &tables, QSqlError *failed)
 {
     if (tables.isEmpty())
         return QString();
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+        *failed = query.lastError();
         return errorText(query.lastError());
+    }
     QStringList present;
     while (query.next())
         present << query.value(0).toString();
@@ -114,7 +117,7 @@ bool Connection::openSqlite(const QString &path, const QStringList &requiredTabl
     // files, which SQLite makes with the database file's mode.
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         narrowToOwner(info.absoluteFilePath() + suffix);
-    QString error;
+    Failure error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         // mode=rw: open an existing file only, never create one (the check above can race).
@@ -122,11 +125,12 @@ bool Connection::openSqlite(const QString &path, const QStringList &requiredTabl
         url.setQuery(QStringLiteral("mode=rw"));
         db.setDatabaseName(url.toString(QUrl::FullyEncoded));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        QSqlError failed;
         if (!db.open())
-            error = errorText(db.lastError());
-        else
-            error = missingTables(db, requiredTables);
-        if (error.isEmpty()) {
+            error = driverFailure(db.lastError());
+        else if (const QString missing = missingTables(db, requiredTables, &failed); !missing.isEmpty())
+            error = failed.type() == QSqlError::NoError ? Failure{missing, QString()} : driverFailure(failed);
+        if (error.said.isEmpty()) {
             // A database made by a newer program is refused by the version check that follows the
             // open; until then nothing may write to it, and switching the journal mode writes the
             // file's header. Such a file keeps the journal mode it has.
@@ -143,7 +147,7 @@ bool Connection::openSqlite(const QString &path, const QStringList &requiredTabl
         }
     }
     close();
-    fail(QStringLiteral("open ") + path, error + QStringLiteral("：") + path);
+    fail(QStringLiteral("open ") + path, error.said + QStringLiteral("：") + path, error.words);
     return false;
 }
 
@@ -161,7 +165,7 @@ bool Connection::createSqlite(const QString &path)
         fail(QStringLiteral("create ") + path, QStringLiteral("无法创建文件：") + path);
         return false;
     }
-    QString error;
+    Failure error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -169,14 +173,14 @@ bool Connection::createSqlite(const QString &path)
             // Switching to WAL writes the database header, so the file is a database from now on.
             QSqlQuery query(db);
             if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-                error = errorText(query.lastError());
+                error = driverFailure(query.lastError());
         } else {
-            error = errorText(db.lastError());
+            error = driverFailure(db.lastError());
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
-    if (!error.isEmpty()) {
+    if (!error.said.isEmpty()) {
         if (QFileInfo(path).size() == 0)
             QFile::remove(path); // the empty file made above never became a database
         fail(QStringLiteral("create ") + path, error);
@@ -219,7 +223,7 @@ bool Connection::openPostgres(const ServerSettings &settings)
     if (!db.open()) {
         fail(QStringLiteral("open ") + settings.ip + QLatin1Char(':') + QString::number(port) + QLatin1Char('/')
                  + settings.data,
-             errorText(db.lastError()));
+             driverFailure(db.lastError()));
         return false;
     }
     // Statements are prepared once and reused; a generic plan would ignore the bound search text,
@@ -317,29 +321,35 @@ bool Connection::ready(const QString &what)
         markReplaced();
         return false;
     }
-    const QString reason = m_lastError;
-    fail(what, serverUnreachableText() + QStringLiteral("，请检查服务器和网络后重试：") + reason);
+    // The open logged the driver's words.
+    fail(what, serverUnreachableText() + QStringLiteral("，请检查服务器和网络后重试"), m_lastError);
     // Still the program's connection: the next statement tries again.
     m_reopenSettings = settings;
     m_reopenable = true;
     return false;
 }
 
-QString Connection::statementError(const QSqlError &error)
+Connection::Failure Connection::driverFailure(const QSqlError &error) const
+{
+    return Failure{failureSentence(dialect().failureKind(error)), errorText(error)};
+}
+
+Connection::Failure Connection::statementError(const QSqlError &error, const QString &own)
 {
     if (dialect().lostRace(error))
         ++m_racesLost;
-    const QString text = errorText(error);
     if (m_reopenable && dialect().sessionEnded(error))
         m_sessionEnded = true;
     if (m_reopenable && !live()) {
         // A busy server may end the session (a restore elsewhere) after this program last looked
         // and before the statement reached it: say then what the next statement would find.
         if (replacedSinceOpened())
-            return DatabaseReplacedText;
-        return connectionLostText() + QStringLiteral("，本次操作没有完成，请重试（") + text + QStringLiteral("）");
+            return Failure{DatabaseReplacedText, errorText(error)};
+        return Failure{failureSentence(FailureKind::ConnectionLost), errorText(error)};
     }
-    return text;
+    if (!own.isEmpty())
+        return Failure{own, QString()};
+    return driverFailure(error);
 }
 
 bool Connection::replacedSinceOpened()
@@ -394,10 +404,10 @@ QString Connection::lastError() const
     return m_lastError;
 }
 
-void Connection::fail(const QString &what, const QString &error)
+void Connection::fail(const QString &what, const QString &said, const QString &words)
 {
-    // A full or failing disk is said in Chinese; the driver's words stay in the log.
-    m_lastError = isDiskFailure(error) ? failureReason(error) : error;
+    // The user reads the program's sentence; the driver's words stay in the log.
+    m_lastError = said;
     if (m_transactionDepth > 0) {
         m_rollbackOnly = true; // one operation commits whole or not at all
         // What a spoiled transaction says of the statements after it is no reason.
@@ -405,16 +415,18 @@ void Connection::fail(const QString &what, const QString &error)
             m_firstFailure = m_lastError;
     }
     // One line per failure in the log file.
-    QString line = QStringLiteral("数据库语句失败：") + what + QStringLiteral(" -- ") + error;
+    QString line = QStringLiteral("数据库语句失败：") + what + QStringLiteral(" -- ") + said;
+    if (!words.isEmpty())
+        line += QStringLiteral(" -- ") + words;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     programlog::write(line);
 }
 
-void Connection::failStatement(const Sql &sql, const QString &error)
+void Connection::failStatement(const Sql &sql, const Failure &failure)
 {
     // The statement shows a password as the mask, and so does the database's text, which may
     // quote the row it refused.
-    fail(sql.display(), sql.withoutSecrets(error));
+    fail(sql.display(), failure.said, sql.withoutSecrets(failure.words));
 }
 
 QString Connection::readerOpenError()
@@ -509,7 +521,7 @@ Connection::Statement *Connection::run(const Sql &given)
             query.bindValue(i, boundValue(sql.values.at(i)));
         if (query.exec())
             return statement;
-        const QString error = statementError(query.lastError());
+        const Failure error = statementError(query.lastError());
         query.finish();
         m_statements.erase(it);
         // A statement prepared earlier may have gone stale (the table changed since): prepare it
@@ -547,14 +559,15 @@ bool Connection::appendRows(const QString &table, const QStringList &columns, co
         statement->query.finish();
     if (m_direct)
         m_direct->query.finish();
-    QString error;
+    QSqlError error;
     if (!dialect().appendRows(database(), table, columns, rows, ids, &error)) {
         m_rowsAffected = -1;
+        Failure failure = statementError(error);
         // The server's detail lines may quote a refused row, a password among its cells: only the
         // first line of its text is kept then.
         if (std::any_of(columns.begin(), columns.end(), [](const QString &c) { return isSecretColumn(c); }))
-            error = error.section(QLatin1Char('\n'), 0, 0).trimmed();
-        fail(what, statementError(QSqlError(QString(), error, QSqlError::StatementError)));
+            failure.words = failure.words.section(QLatin1Char('\n'), 0, 0).trimmed();
+        fail(what, failure);
         return false;
     }
     m_lastError.clear();
@@ -570,7 +583,7 @@ bool Connection::rawExec(const QString &text)
     }
     QSqlQuery query(database());
     if (!query.exec(text)) {
-        const QString error = statementError(query.lastError());
+        const Failure error = statementError(query.lastError());
         const int depth = m_transactionDepth;
         m_transactionDepth = 0; // a failed BEGIN/COMMIT/ROLLBACK does not spoil another transaction
         fail(text, error);

@@ -135,11 +135,19 @@ private:
     // Before a statement: true when it can run. Outside a transaction a lost connection is opened
     // again first; otherwise (and when the reopen fails) the failure is recorded against what.
     bool ready(const QString &what);
-    // The text of a statement's failure: the database's own, or, when the connection turned out
-    // lost, that said in Chinese with the database's text as the reason, or that the database was
-    // replaced when a restore elsewhere ended the session. Every failure passes here, so a lost
-    // race is counted here too.
-    QString statementError(const QSqlError &error);
+    // A failure as the user reads it (the program's own sentence) and as the log keeps it (the
+    // server's or the driver's words, in whatever language they came).
+    struct Failure {
+        QString said;
+        QString words;
+    };
+    // A driver's error said in the program's words: the sentence of its kind (see Dialect::failureKind).
+    Failure driverFailure(const QSqlError &error) const;
+    // A statement's failure: the sentence of its kind, or, when the connection turned out lost,
+    // that the connection was lost, or that the database was replaced when a restore elsewhere
+    // ended the session. Every failure passes here, so a lost race is counted here too. With
+    // `own`, the failure is the program's own (a reader's) and says that unless the connection was lost.
+    Failure statementError(const QSqlError &error, const QString &own = QString());
     // After a connection was lost under a statement: true when the database under the name is now
     // another one. Looked at on a connection of its own, which leaves the statement that met the
     // loss as it is; then this connection refuses every statement, as after a reopen that finds it.
@@ -149,9 +157,12 @@ private:
     // Runs sql on a (cached) prepared statement; logs and records a failure. Returns the statement
     // (its query active on success) or null when it could not run.
     Statement *run(const Sql &sql);
-    void fail(const QString &what, const QString &error);
-    // fail() for a statement: its secrets (passwords) masked in its text and in the error.
-    void failStatement(const Sql &sql, const QString &error);
+    // Records a failure of `what`: `said` is what lastError() gives, `words` (the driver's, if
+    // any) go to the log only.
+    void fail(const QString &what, const QString &said, const QString &words = QString());
+    void fail(const QString &what, const Failure &failure) { fail(what, failure.said, failure.words); }
+    // fail() for a statement: its secrets (passwords) masked in its text and in the driver's words.
+    void failStatement(const Sql &sql, const Failure &failure);
     // True when no reader is reading rows on the connection; otherwise the failure is recorded
     // against what (see RowReader).
     bool noReaderOpen(const QString &what);

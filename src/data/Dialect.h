@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "data/Backend.h"
+#include "data/FailureText.h"
 #include "data/Sql.h"
 
 namespace data {
@@ -101,6 +102,10 @@ public:
     // Whether a statement failed because the server ended the session (an administrator, a
     // shutdown, a restore elsewhere), even while the socket is not yet seen closed.
     virtual bool sessionEnded(const QSqlError &error) const = 0;
+    // What kind of failure a statement's or an open's error is, from its code (SQLSTATE on
+    // PostgreSQL, SQLite's result code), or from its type where the driver gives no code (an open
+    // that reached no server); never from its words.
+    virtual FailureKind failureKind(const QSqlError &error) const = 0;
     // One statement that appends rows to `table`: `values` holds the texts of `columns` row after
     // row (a multiple of columns.size()), every one bound, and the rows are numbered in the order
     // given. With returningIds the statement yields the new rows' ids (one column). SQLite: a
@@ -113,12 +118,12 @@ public:
     virtual int appendRowsBatch(int columns) const = 0;
     // Appends the rows of `rows` (texts of `columns`) to `table` on the open database, numbered
     // in the order given; with ids, *ids receives the new rows' ids. False with *error set when
-    // the database refused them. SQLite: appendRowsSql statements of appendRowsBatch rows;
+    // the database refused them (its text and its code, as the driver's errors carry them). SQLite: appendRowsSql statements of appendRowsBatch rows;
     // PostgreSQL: without ids, one COPY in binary form, the cells handed to libpq as they are;
     // with ids, one statement whose values are one binary array of texts per column (nothing
     // escaped, nothing parsed as a literal in either).
     virtual bool appendRows(const QSqlDatabase &db, const QString &table, const QStringList &columns,
-                            const RowBatch &rows, QList<qint64> *ids, QString *error) const = 0;
+                            const RowBatch &rows, QList<qint64> *ids, QSqlError *error) const = 0;
     // Statement listing the indexes of `table` that no constraint owns (the primary key's index
     // stays), one row each: the index's quoted name, then the statement that creates it again.
     // A bulk load into an empty table drops these and builds them once afterwards, which is far

@@ -11,59 +11,102 @@ bool isHan(QChar c)
     return c.script() == QChar::Script_Han;
 }
 
-bool mentions(const QString &text, std::initializer_list<const char *> words)
+// A kind's sentence where the failure met a write, and where it met a read, when either differs
+// from what the connection keeps.
+struct Wording {
+    FailureKind kind;
+    const char16_t *asWrite;
+    const char16_t *asRead;
+};
+const Wording wordings[] = {
+    {FailureKind::NoRight, u"数据库不能写入（只读或没有权限）", u"数据库帐号没有读取这些数据的权限，请让管理员检查数据库帐号的权限"},
+    {FailureKind::Timeout, u"数据正被其他工作站使用，请稍后重试", nullptr},
+};
+
+QString worded(QString text, bool read)
 {
-    for (const char *word : words)
-        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
+    for (const Wording &wording : wordings) {
+        const char16_t *said = read ? wording.asRead : wording.asWrite;
+        if (said)
+            text.replace(failureSentence(wording.kind), QString::fromUtf16(said));
+    }
+    return text;
 }
 
 } // namespace
 
+QString failureSentence(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::ConnectionLost:
+        return connectionLostText() + QStringLiteral("，本次操作没有完成，请重试");
+    case FailureKind::CannotConnect:
+        return QStringLiteral("无法连接数据库服务器，请检查服务器、网络和数据库设置");
+    case FailureKind::NoRight:
+        return QStringLiteral("数据库帐号没有这项操作的权限，请让管理员检查数据库帐号的权限");
+    case FailureKind::ReadOnly:
+        return QStringLiteral("数据库不能写入（只读或没有权限）");
+    case FailureKind::Timeout:
+        return QStringLiteral("数据正被其他工作站锁定，等待超时，请稍后重试");
+    case FailureKind::Busy:
+        return QStringLiteral("数据正被其他工作站使用，请稍后重试");
+    case FailureKind::DiskFull:
+        return QStringLiteral("磁盘空间已满，数据库无法写入");
+    case FailureKind::DiskError:
+        return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
+    case FailureKind::NoResources:
+        return QStringLiteral("数据库服务器资源不足（内存或连接数已满），请稍后重试");
+    case FailureKind::Corrupt:
+        return QStringLiteral("数据库文件已损坏或不是数据库文件，请用备份恢复数据库");
+    case FailureKind::MissingSchema:
+        return QStringLiteral("数据库里缺少程序要用的表或列");
+    case FailureKind::Duplicate:
+        return QStringLiteral("数据库里已有相同的记录，没有写入");
+    case FailureKind::Constraint:
+        return QStringLiteral("数据库的规则不接受这些数据，没有写入（详情见日志）");
+    case FailureKind::Other:
+        break;
+    }
+    return QStringLiteral("数据库返回了错误（详情见日志）");
+}
+
 bool isDiskFull(const QString &error)
 {
-    return mentions(error, {"database or disk is full", "no space left on device", "could not extend file",
-                            "disk full", "disk quota exceeded"})
-        || error.startsWith(QStringLiteral("磁盘空间已满"));
+    return error.contains(failureSentence(FailureKind::DiskFull));
 }
 
 bool isDiskFailure(const QString &error)
 {
-    return isDiskFull(error) || mentions(error, {"disk i/o error", "input/output error"})
-        || error.startsWith(QStringLiteral("读写磁盘出错"));
+    return isDiskFull(error) || error.contains(failureSentence(FailureKind::DiskError));
 }
+
+namespace {
+
+// The program's own text of a failure, without what follows it that is no Chinese (a path, a
+// port as typed); a text that is not the program's own is said as a failure without a reason.
+QString ownText(const QString &error)
+{
+    const QString text = error.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("数据库没有说明原因（详情见日志）");
+    if (!isHan(text.at(0)))
+        return failureSentence(FailureKind::Other);
+    for (qsizetype at = 1; at + 1 < text.size(); ++at)
+        if ((text.at(at) == u'：' || text.at(at) == u'（') && !isHan(text.at(at + 1)))
+            return text.left(at);
+    return text;
+}
+
+} // namespace
 
 QString failureReason(const QString &error)
 {
-    const QString text = error.trimmed();
-    if (isDiskFull(text))
-        return QStringLiteral("磁盘空间已满，数据库无法写入");
-    if (isDiskFailure(text))
-        return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
-    if (!text.isEmpty() && isHan(text.at(0))) {
-        // The connection's own text, perhaps with the driver's words after "：" or in "（…）". The
-        // driver's words start in its own language, though Qt may end them in Chinese ("QPSQL: 无法连接").
-        for (qsizetype at = 1; at + 1 < text.size(); ++at)
-            if ((text.at(at) == u'：' || text.at(at) == u'（') && !isHan(text.at(at + 1)))
-                return text.left(at);
-        return text;
-    }
-    if (text.isEmpty())
-        return QStringLiteral("数据库没有说明原因（详情见日志）");
-    if (mentions(text, {"could not connect", "connection refused", "server closed the connection", "terminating connection",
-                        "no connection", "connection to server", "timeout expired"}))
-        return QStringLiteral("无法连接数据库服务器，请检查服务器和网络");
-    if (mentions(text, {"database is locked", "database table is locked", "busy", "deadlock", "could not serialize",
-                        "statement timeout", "lock timeout", "could not obtain lock"}))
-        return QStringLiteral("数据正被其他工作站使用，请稍后重试");
-    if (mentions(text, {"readonly", "read-only", "read only", "permission denied", "access denied"}))
-        return QStringLiteral("数据库不能写入（只读或没有权限）");
-    if (mentions(text, {"disk i/o error", "input/output error", "i/o error"}))
-        return QStringLiteral("读写磁盘出错，磁盘可能已满或已损坏");
-    if (mentions(text, {"no such table", "no such column", "does not exist"}))
-        return QStringLiteral("数据库里缺少程序要用的表或列");
-    return QStringLiteral("数据库返回了错误（详情见日志）");
+    return worded(ownText(error), false);
+}
+
+QString readFailureReason(const QString &error)
+{
+    return worded(ownText(error), true);
 }
 
 QString connectionLostText()
@@ -78,28 +121,12 @@ QString serverUnreachableText()
 
 bool serverUnreachable(const QString &error)
 {
-    return error.startsWith(serverUnreachableText())
-        || (!error.isEmpty() && !isHan(error.at(0)) && mentions(error, {"could not connect", "connection refused"}));
+    return error.startsWith(serverUnreachableText());
 }
 
 bool isConnectionLost(const QString &error)
 {
-    return error.startsWith(connectionLostText()) || serverUnreachable(error)
-        || (!error.isEmpty() && !isHan(error.at(0))
-            && mentions(error, {"server closed the connection", "terminating connection", "no connection to the server",
-                                "connection to server was lost"}));
-}
-
-QString readFailureReason(const QString &error)
-{
-    const QString text = error.trimmed();
-    if (!text.isEmpty() && !isHan(text.at(0)) && !isDiskFailure(text)) {
-        if (mentions(text, {"permission denied", "access denied", "must be owner"}))
-            return QStringLiteral("数据库帐号没有读取这些数据的权限，请让管理员检查数据库帐号的权限");
-        if (mentions(text, {"statement timeout", "lock timeout", "could not obtain lock"}))
-            return QStringLiteral("数据正被其他工作站锁定，等待超时，请稍后重试");
-    }
-    return failureReason(error);
+    return error.startsWith(connectionLostText());
 }
 
 QString readFailedText(const QString &what, const QString &error)

@@ -36,6 +36,9 @@ public:
     virtual bool uncheckedBytes(int position, QByteArrayView *out) { return bytes(position, out); }
     virtual bool mayGiveNonUtf8() const { return false; }
     virtual QString error() const = 0;
+    // The code of error(), as the driver's errors carry it (the SQLSTATE, SQLite's result code);
+    // empty when error() is this reader's own text.
+    virtual QString errorCode() const = 0;
     // Ends the statement; rows not read are dropped, and the connection is free for the next one.
     virtual void close() = 0;
 

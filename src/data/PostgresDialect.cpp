@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <libpq-fe.h>
+#include <optional>
 #include <vector>
 #include <poll.h>
 
@@ -168,6 +169,42 @@ bool PostgresDialect::sessionEnded(const QSqlError &error) const
     return state == QLatin1String("57P01") || state == QLatin1String("57P02") || state == QLatin1String("57P03");
 }
 
+FailureKind PostgresDialect::failureKind(const QSqlError &error) const
+{
+    const QString state = error.nativeErrorCode();
+    if (state.isEmpty()) // Qt's driver gives no SQLSTATE for an open that failed
+        return error.type() == QSqlError::ConnectionError ? FailureKind::CannotConnect : FailureKind::Other;
+    const auto is = [&state](const char *code) { return state == QLatin1String(code); };
+    const auto inClass = [&state](const char *prefix) { return state.startsWith(QLatin1String(prefix)); };
+    if (inClass("08") || sessionEnded(error))
+        return FailureKind::ConnectionLost;
+    if (inClass("28"))
+        return FailureKind::CannotConnect;
+    if (is("42501"))
+        return FailureKind::NoRight;
+    if (is("25006"))
+        return FailureKind::ReadOnly;
+    if (is("55P03") || is("57014"))
+        return FailureKind::Timeout;
+    if (lostRace(error))
+        return FailureKind::Busy;
+    if (is("53100"))
+        return FailureKind::DiskFull;
+    if (inClass("53"))
+        return FailureKind::NoResources;
+    if (is("58030"))
+        return FailureKind::DiskError;
+    if (is("XX001") || is("XX002"))
+        return FailureKind::Corrupt;
+    if (is("42P01") || is("42703"))
+        return FailureKind::MissingSchema;
+    if (is("23505"))
+        return FailureKind::Duplicate;
+    if (inClass("23"))
+        return FailureKind::Constraint;
+    return FailureKind::Other;
+}
+
 bool PostgresDialect::connectionLost(const QSqlDatabase &db) const
 {
     if (!db.driver())
@@ -206,11 +243,17 @@ Sql PostgresDialect::appendRowsSql(const QString &table, const QStringList &colu
 
 namespace {
 
-// The error of a failed result, or of the connection when there is no result.
-QString resultError(PGconn *connection, const PGresult *result)
+// The error of a failed result, or of the connection when there is no result, with its SQLSTATE:
+// the server's, or for a failure of libpq's own on a connection it found broken, 08006.
+QSqlError resultError(PGconn *connection, const PGresult *result)
 {
     QString error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection)).trimmed();
-    return error.isEmpty() ? QStringLiteral("unknown database error") : error;
+    if (error.isEmpty())
+        error = QStringLiteral("unknown database error");
+    QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    if (state.isEmpty() && PQstatus(connection) != CONNECTION_OK)
+        state = QStringLiteral("08006");
+    return QSqlError(QString(), error, QSqlError::StatementError, state);
 }
 
 // COPY ... FROM STDIN in PostgreSQL's binary form: a header, then each row as its number of
@@ -218,7 +261,7 @@ QString resultError(PGconn *connection, const PGresult *result)
 // cell), then the trailer. The server appends the rows in the order sent, in pieces as they
 // arrive, without a statement that holds the whole batch at once.
 bool copyRows(PGconn *connection, const QString &quotedTable, const QStringList &columns, const RowBatch &rows,
-              QString *error)
+              QSqlError *error)
 {
     const QString text = QStringLiteral("COPY ") + quotedTable + QStringLiteral(" (") + columns.join(QLatin1Char(','))
                          + QStringLiteral(") FROM STDIN WITH (FORMAT binary)");
@@ -262,31 +305,31 @@ bool copyRows(PGconn *connection, const QString &quotedTable, const QStringList 
     data.append(trailer, 2);
     if (sent)
         sent = PQputCopyData(connection, data.constData(), int(data.size())) == 1;
-    QString failure;
+    std::optional<QSqlError> failure;
     if (!sent)
         failure = resultError(connection, nullptr);
     // Ends the copy (a failed send ends it with that error) and reads every result it gave.
-    if (PQputCopyEnd(connection, sent ? nullptr : "copy interrupted") != 1 && failure.isEmpty())
+    if (PQputCopyEnd(connection, sent ? nullptr : "copy interrupted") != 1 && !failure)
         failure = resultError(connection, nullptr);
     while ((result = PQgetResult(connection)) != nullptr) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && !failure)
             failure = resultError(connection, result);
         PQclear(result);
     }
-    if (!failure.isEmpty() && error)
-        *error = failure;
-    return failure.isEmpty();
+    if (failure && error)
+        *error = *failure;
+    return !failure;
 }
 
 } // namespace
 
 bool PostgresDialect::appendRows(const QSqlDatabase &db, const QString &table, const QStringList &columns,
-                                 const RowBatch &rows, QList<qint64> *ids, QString *error) const
+                                 const RowBatch &rows, QList<qint64> *ids, QSqlError *error) const
 {
     PGconn *connection = libpqConnection(db);
     if (!connection) {
         if (error)
-            *error = QStringLiteral("数据库未连接");
+            *error = QSqlError(QString(), QStringLiteral("no connection"), QSqlError::ConnectionError, QStringLiteral("08003"));
         return false;
     }
     if (!ids)

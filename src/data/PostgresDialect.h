@@ -23,11 +23,12 @@ public:
     bool lostRace(const QSqlError &error) const override;
     bool connectionLost(const QSqlDatabase &db) const override;
     bool sessionEnded(const QSqlError &error) const override;
+    FailureKind failureKind(const QSqlError &error) const override;
     Sql appendRowsSql(const QString &table, const QStringList &columns, const QStringList &values,
                       bool returningIds) const override;
     int appendRowsBatch(int columns) const override;
     bool appendRows(const QSqlDatabase &db, const QString &table, const QStringList &columns, const RowBatch &rows,
-                    QList<qint64> *ids, QString *error) const override;
+                    QList<qint64> *ids, QSqlError *error) const override;
     Sql rebuildableIndexesSql(const QString &table) const override;
     QStringList bulkLoadSettingsSql() const override;
     std::unique_ptr<NativeRows> nativeRows(const QSqlDatabase &db) const override;

@@ -80,6 +80,16 @@ bool PostgresRows::fetch()
     return m_result != nullptr;
 }
 
+void PostgresRows::failed(const PGresult *result)
+{
+    m_error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection)).trimmed();
+    m_errorCode = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    // libpq's own failure carries no SQLSTATE: a broken connection's is connection_failure, any
+    // other is internal_error.
+    if (m_errorCode.isEmpty())
+        m_errorCode = QLatin1String(PQstatus(m_connection) != CONNECTION_OK ? "08006" : "XX000");
+}
+
 void PostgresRows::drain()
 {
     if (m_result)
@@ -103,6 +113,7 @@ NativeRows::Opened PostgresRows::open(const Sql &sql)
 {
     close();
     m_error.clear();
+    m_errorCode.clear();
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK || !isSelect(sql.text))
         return Opened::NotTaken;
     // The driver reads a finished statement's last results only when it runs the next one: drop
@@ -140,18 +151,18 @@ NativeRows::Opened PostgresRows::open(const Sql &sql)
         values.push_back(texts.back().constData());
     }
     if (!PQsendQueryParams(m_connection, text.constData(), placeholders, nullptr, values.data(), nullptr, nullptr, 0)) {
-        m_error = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
+        failed(nullptr);
         return Opened::Failed;
     }
     m_running = true;
     m_complete = false;
     PQsetSingleRowMode(m_connection); // without it the rows come as one result, read the same way
     if (!fetch()) {
-        m_error = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
+        failed(nullptr);
         return Opened::Failed;
     }
     if (!isRows(m_result)) {
-        m_error = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+        failed(m_result);
         drain();
         return Opened::Failed;
     }
@@ -190,7 +201,7 @@ bool PostgresRows::next()
             return false;
         }
         if (!isRows(m_result)) {
-            m_error = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
+            failed(m_result);
             close();
             return false;
         }

@@ -25,6 +25,7 @@ public:
     bool bytes(int position, QByteArrayView *out) override;
     bool uncheckedBytes(int position, QByteArrayView *out) override { return PostgresRows::bytes(position, out); }
     QString error() const override { return m_error; }
+    QString errorCode() const override { return m_errorCode; }
     void close() override;
 
     // The statement with its ? placeholders numbered as the server wants them ($1, $2, ...);
@@ -36,6 +37,8 @@ private:
     bool fetch();
     // Reads and drops whatever the server still sends for the statement.
     void drain();
+    // Takes the error of a failed result, or of the connection without one, with its SQLSTATE.
+    void failed(const pg_result *result);
 
     pg_conn *m_connection = nullptr;
     pg_result *m_result = nullptr; // the current row's (or the first, not yet made current)
@@ -47,6 +50,7 @@ private:
     QStringList m_names;
     RepeatedTexts m_texts;
     QString m_error;
+    QString m_errorCode;
 };
 
 } // namespace data

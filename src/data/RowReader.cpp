@@ -136,8 +136,10 @@ bool RowReader::runNative(const Sql &sql)
 void RowReader::failNative()
 {
     m_failed = true;
-    m_connection->failStatement(
-        m_sql, m_connection->statementError(QSqlError(QString(), m_native->error(), QSqlError::StatementError)));
+    // A reader's failure without a code is its own, said in its own words.
+    const QString code = m_native->errorCode();
+    const QSqlError error(QString(), m_native->error(), QSqlError::StatementError, code);
+    m_connection->failStatement(m_sql, m_connection->statementError(error, code.isEmpty() ? m_native->error() : QString()));
     m_lastError = m_connection->lastError();
 }
 
@@ -164,7 +166,7 @@ bool RowReader::next()
     close();
     if (error.type() != QSqlError::NoError) {
         m_failed = true;
-        m_connection->fail(m_statementText, error.text());
+        m_connection->fail(m_statementText, m_connection->statementError(error));
         m_lastError = m_connection->lastError();
     }
     return false;

@@ -100,6 +100,42 @@ bool SqliteDialect::lostRace(const QSqlError &error) const
     return ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
 }
 
+FailureKind SqliteDialect::failureKind(const QSqlError &error) const
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return FailureKind::Other;
+    if (code == 1555 || code == 2067) // SQLITE_CONSTRAINT_PRIMARYKEY, SQLITE_CONSTRAINT_UNIQUE
+        return FailureKind::Duplicate;
+    switch (code & 0xff) { // the primary result code of an extended one
+    case 1: // SQLITE_ERROR: the program's statements are fixed, so a table or column is missing
+        return FailureKind::MissingSchema;
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return FailureKind::NoRight;
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return FailureKind::Busy;
+    case 7: // SQLITE_NOMEM
+        return FailureKind::NoResources;
+    case 8: // SQLITE_READONLY
+        return FailureKind::ReadOnly;
+    case 10: // SQLITE_IOERR
+    case 14: // SQLITE_CANTOPEN
+        return FailureKind::DiskError;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return FailureKind::Corrupt;
+    case 13: // SQLITE_FULL
+        return FailureKind::DiskFull;
+    case 19: // SQLITE_CONSTRAINT
+        return FailureKind::Constraint;
+    default:
+        return FailureKind::Other;
+    }
+}
+
 bool SqliteDialect::connectionLost(const QSqlDatabase &) const
 {
     return false;
@@ -135,7 +171,7 @@ int SqliteDialect::appendRowsBatch(int columns) const
 }
 
 bool SqliteDialect::appendRows(const QSqlDatabase &db, const QString &table, const QStringList &columns,
-                               const RowBatch &rows, QList<qint64> *ids, QString *error) const
+                               const RowBatch &rows, QList<qint64> *ids, QSqlError *error) const
 {
     const int width = int(columns.size());
     const QStringList texts = rows.texts();
@@ -156,7 +192,7 @@ bool SqliteDialect::appendRows(const QSqlDatabase &db, const QString &table, con
             ids->append(query.value(0).toLongLong());
         if (!ok) {
             if (error)
-                *error = query.lastError().text().trimmed();
+                *error = query.lastError();
             return false;
         }
     }

@@ -49,6 +49,12 @@ SqliteRows::~SqliteRows()
     close();
 }
 
+void SqliteRows::failed()
+{
+    m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    m_errorCode = QString::number(sqlite3_extended_errcode(m_db));
+}
+
 void SqliteRows::close()
 {
     if (m_statement)
@@ -60,11 +66,12 @@ NativeRows::Opened SqliteRows::open(const Sql &sql)
 {
     close();
     m_error.clear();
+    m_errorCode.clear();
     if (!m_db || !isSelect(sql.text))
         return Opened::NotTaken;
     const QByteArray text = sql.text.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        failed();
         close();
         return Opened::Failed;
     }
@@ -94,7 +101,7 @@ bool SqliteRows::next()
     if (step == SQLITE_ROW)
         return true;
     if (step != SQLITE_DONE)
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        failed();
     close();
     return false;
 }

@@ -23,14 +23,19 @@ public:
     bool uncheckedBytes(int position, QByteArrayView *out) override;
     bool mayGiveNonUtf8() const override { return true; }
     QString error() const override { return m_error; }
+    QString errorCode() const override { return m_errorCode; }
     void close() override;
 
 private:
+    // Takes the connection's error and its extended result code.
+    void failed();
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QStringList m_names;
     RepeatedTexts m_texts;
     QString m_error;
+    QString m_errorCode;
 };
 
 } // namespace data

@@ -34,6 +34,8 @@ MemberRows query(AppContext &context, const data::Sql &where, const QString &ord
     result.ok = rs.open(data::buildSelectSql(db.dialect(), kMemberTable, where, !where.isEmpty(), order, true));
     if (result.ok)
         result.rows = memberRowsOf(rs);
+    else
+        result.error = rs.lastError();
     return result;
 }
 

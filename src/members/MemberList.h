@@ -28,6 +28,8 @@ inline const QString kMemberAddFailed = QStringLiteral("添加失败！会员没
 inline const QString kSpendNotWhole = QStringLiteral("消费金额只能填写整数！");
 inline const QString kPointsNotWhole = QStringLiteral("积分只能填写整数！");
 inline const QString kMemberReadFailed = QStringLiteral("读取会员资料失败，请检查数据库连接后重试！");
+// What the member page names when a read failed (data::readFailedText says it with the reason).
+inline const QString kMemberReadWhat = QStringLiteral("会员资料");
 
 // One row of 会员管理 as the list shows it.
 struct MemberRow {
@@ -38,6 +40,7 @@ struct MemberRow {
 struct MemberRows {
     bool ok = false; // false when the statement failed (no rows then)
     QList<MemberRow> rows;
+    QString error; // why it failed
 };
 
 // The rows a record set holds (open on a SELECT of all columns of 会员管理), first to last.

@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "context/Rights.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "lists/ReportList.h"
 #include "members/MemberAdjustPanel.h"
@@ -155,7 +156,7 @@ void MemberPage::showAdjustedFigures(const QString &id, const QString &points, c
 void MemberPage::fillMemberList(data::RecordSet &records)
 {
     if (records.rowCount() < 0) {
-        MessageSeam::message(this, QString(), kMemberReadFailed);
+        MessageSeam::message(this, QString(), data::readFailedText(kMemberReadWhat, records.lastError()));
         return;
     }
     fillMemberList(memberRowsOf(records));
@@ -181,7 +182,7 @@ void MemberPage::fillMemberList(const QList<MemberRow> &rows)
 void MemberPage::showSearchResult(const MemberRows &rows)
 {
     if (!rows.ok) {
-        MessageSeam::message(this, QString(), kMemberReadFailed);
+        MessageSeam::message(this, QString(), data::readFailedText(kMemberReadWhat, rows.error));
         return;
     }
     fillMemberList(rows.rows);

@@ -4,6 +4,7 @@
 #include "context/OperationLog.h"
 #include "context/Rights.h"
 #include "context/Today.h"
+#include "data/FailureText.h"
 #include "data/Sql.h"
 #include "lists/ExcelExport.h"
 #include "lists/ReportList.h"
@@ -71,9 +72,10 @@ SalesReportWindow::SalesReportWindow(AppContext &context, QWidget *parent) : QDi
 void SalesReportWindow::fillDailySummaryList(const data::Sql &sql)
 {
     bool ok = false;
-    const QList<QStringList> lines = summaryLines(m_context, sql, &ok);
+    QString error;
+    const QList<QStringList> lines = summaryLines(m_context, sql, &ok, &error);
     if (!ok) {
-        MessageSeam::message(this, QString(), ReadFailedText);
+        MessageSeam::message(this, QString(), data::readFailedText(ReadWhat, error));
         return;
     }
     showLinesWithTotalRow(m_list, lines);

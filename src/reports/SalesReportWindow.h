@@ -22,7 +22,8 @@ class SalesReportWindow : public QDialog
 public:
     static inline const QString ExportPrefix = QStringLiteral("销售报表");
     static inline const QString ExportLogText = QStringLiteral("销售明细-销售简表---导出销售报表");
-    static inline const QString ReadFailedText = QStringLiteral("读取销售报表失败，请检查数据库连接后重试！");
+    // What a failed read of the summaries names (data::readFailedText says it with the reason).
+    static inline const QString ReadWhat = QStringLiteral("销售报表");
 
     // Opens the returns window once the right 退货管理 has been granted. The program's assembly sets
     // it; while it is empty 查看退货管理 opens nothing.

@@ -266,13 +266,15 @@ QList<QPair<QString, QString>> summaryListColumns()
             c(u"操作员", u"操作员"), c(u"备注", u"备注")};
 }
 
-QList<QStringList> summaryLines(AppContext &context, const data::Sql &sql, bool *ok)
+QList<QStringList> summaryLines(AppContext &context, const data::Sql &sql, bool *ok, QString *error)
 {
     QList<QStringList> lines;
     data::RecordSet rs(context.connection());
     const bool opened = rs.open(sql);
     if (ok)
         *ok = opened;
+    if (error && !opened)
+        *error = rs.lastError();
     if (!opened || rs.rowCount() <= 0)
         return lines;
     const auto columns = summaryListColumns();

@@ -76,7 +76,7 @@ inline const QString kSummaryTotalLabel = QStringLiteral("合    计");
 // total row: "合    计" in column 1, the sums of columns 2-5 and 7-11, and in column 6 the plain mean
 // of the shown rows' rates (a row of "0%" counts 0), rounded to 2 decimals, then "%".
 // ok false when the read failed.
-QList<QStringList> summaryLines(AppContext &context, const data::Sql &sql, bool *ok = nullptr);
+QList<QStringList> summaryLines(AppContext &context, const data::Sql &sql, bool *ok = nullptr, QString *error = nullptr);
 
 // Stores a row's remark, by its id in the workstation's shop. False when nothing was stored.
 bool setSummaryRemark(AppContext &context, qint64 id, const QString &remark);

@@ -1,4 +1,5 @@
 #include "data/Connection.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/RowReader.h"
 #include "data/SqlBuilder.h"
@@ -221,14 +222,14 @@ TEST_P(ShopDatabase, AStatementPreparedEarlierThatFailsInATransactionNamesTheRea
         ASSERT_TRUE(conn().execute(addShop("西店")));
         EXPECT_FALSE(conn().execute(addShop("东店")));
         const QString error = conn().lastError();
-        EXPECT_TRUE(error.contains(QStringLiteral("unique"), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_EQ(error, failureSentence(FailureKind::Duplicate)) << error.toStdString();
         EXPECT_FALSE(error.contains(QStringLiteral("aborted"))) << error.toStdString();
         const QString logged = log.text();
         EXPECT_TRUE(logged.contains(QStringLiteral("东店"))) << logged.toStdString();
         EXPECT_TRUE(logged.contains(QStringLiteral("unique"), Qt::CaseInsensitive)) << logged.toStdString();
         EXPECT_FALSE(logged.contains(QStringLiteral("aborted"))) << logged.toStdString();
         EXPECT_FALSE(tx.commit());
-        EXPECT_TRUE(conn().lastError().contains(QStringLiteral("unique"), Qt::CaseInsensitive))
+        EXPECT_TRUE(conn().lastError().endsWith(failureSentence(FailureKind::Duplicate)))
             << "the commit that could not be says why: " << conn().lastError().toStdString();
     }
     RecordSet rs(conn());
@@ -623,15 +624,14 @@ TEST_F(Reconnect, AFailedReopenSaysSoWithTheReasonAndTheNextStatementTriesAgain)
     ASSERT_TRUE(admin.openPostgres(server));
     ASSERT_TRUE(admin.execute(Sql(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name))));
     waitUntilLost();
+    LogCapture log;
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         RecordSet rs(program);
         EXPECT_FALSE(rs.open(Sql("SELECT 1")));
-        EXPECT_TRUE(program.lastError().startsWith(
-            QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试：")))
-            << program.lastError().toStdString();
-        EXPECT_TRUE(program.lastError().contains(name)) << "the server's reason names the database";
+        EXPECT_EQ(program.lastError(), QStringLiteral("与数据库服务器的连接已断开，重新连接也没有成功，请检查服务器和网络后重试"));
+        EXPECT_TRUE(log.text().contains(name)) << "the server's reason, which names the database, is in the log";
         EXPECT_TRUE(program.isOpen());
         EXPECT_FALSE(program.transaction().isActive());
     }

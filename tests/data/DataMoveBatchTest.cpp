@@ -12,6 +12,8 @@
 #include "data/RecordSet.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlBuilder.h"
+#include "data/FailureText.h"
+#include "support/LogCapture.h"
 #include "support/TestDatabase.h"
 
 using testsupport::TestDatabase;
@@ -195,11 +197,13 @@ TEST_F(DataMoveBatches, ARefusalWhileTheReaderIsFarAheadEndsTheMoveWithTheTarget
     // The server refuses the fifth receipt: the reader still has most of the table to give.
     ASSERT_TRUE(dst().execute(data::Sql(QStringLiteral("ALTER TABLE 销售明细 ADD CONSTRAINT refused CHECK (小票单号 <> 'R5')"))));
     const auto before = snapshot(dst());
+    testsupport::LogCapture log;
 
     const data::DataMoveResult result = move(1);
     EXPECT_EQ(result.outcome, data::DataMoveResult::Failed);
     EXPECT_EQ(result.table, Sales);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("refused"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(data::failureSentence(data::FailureKind::Constraint))) << result.error.toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral("refused"))) << "the server's words are logged";
     EXPECT_EQ(snapshot(dst()), before);
     EXPECT_EQ(countOf(src(), Sales), 2000) << "the file is only read";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/DataMove.h"
+#include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlBuilder.h"
@@ -149,7 +150,7 @@ TEST_F(DataMoveServerRows, AnAccountRowTheServerRefusesLeavesItsPasswordOutOfThe
     const data::DataMoveResult result = data::moveShopData(src(), dst());
     EXPECT_EQ(result.outcome, data::DataMoveResult::Failed);
     EXPECT_EQ(result.table.toStdString(), "帐号管理");
-    EXPECT_TRUE(result.error.contains(QStringLiteral("no_cs"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(data::failureSentence(data::FailureKind::Constraint))) << result.error.toStdString();
     EXPECT_TRUE(snapshot(dst()) == before) << "the server changed";
     const QString logged = log.text();
     EXPECT_TRUE(logged.contains(QStringLiteral("no_cs"))) << "the refusal is logged: " << logged.toStdString();

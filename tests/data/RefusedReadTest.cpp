@@ -1,10 +1,12 @@
 // A read the server refuses is said as a read that failed, with its reason in Chinese: an account
 // without the right to read a table, a table another session holds locked past the statement's time
-// limit. Only a refused write says the database cannot be written.
+// limit. Only a refused write says the database cannot be written. The same whether the server
+// answers in English or in Chinese: its words go to the log only.
 #include "data/Connection.h"
 #include "data/FailureText.h"
 #include "data/RecordSet.h"
 #include "data/Transaction.h"
+#include "support/LogCapture.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -15,12 +17,26 @@ using testsupport::TestDatabase;
 
 namespace {
 
-class RefusedRead : public ::testing::Test {
+// The language the server answers the clerk's sessions in, and its words for the failures.
+struct Language {
+    const char *name;
+    const char *lcMessages;
+    const char *noRight, *lockTimeout, *statementTimeout;
+};
+void PrintTo(const Language &l, std::ostream *os)
+{
+    *os << l.name;
+}
+
+class RefusedRead : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << db.error().toStdString();
         ASSERT_TRUE(admin().execute(Sql(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role))));
+        ASSERT_TRUE(admin().execute(
+            Sql(QStringLiteral("ALTER ROLE %1 SET lc_messages = '%2'").arg(role, QString::fromUtf8(GetParam().lcMessages)))))
+            << admin().lastError().toStdString();
         ServerSettings settings = db.serverSettings();
         settings.user = role;
         settings.password.clear();
@@ -42,13 +58,15 @@ protected:
     TestDatabase db{Backend::Postgres};
     const QString role = QStringLiteral("shopdesk_clerk_%1").arg(QCoreApplication::applicationPid());
     Connection clerk;
+    testsupport::LogCapture log;
 };
 
 const QString kReadFailed = QStringLiteral("读取库存失败，请检查数据库连接后重试：");
 
-TEST_F(RefusedRead, AnAccountWithoutTheRightToReadIsNoDatabaseThatCannotBeWritten)
+TEST_P(RefusedRead, AnAccountWithoutTheRightToReadIsNoDatabaseThatCannotBeWritten)
 {
     ASSERT_FALSE(read());
+    EXPECT_TRUE(log.text().contains(QString::fromUtf8(GetParam().noRight))) << log.text().toStdString();
     EXPECT_EQ(readFailedText(QStringLiteral("库存"), clerk),
               kReadFailed + QStringLiteral("数据库帐号没有读取这些数据的权限，请让管理员检查数据库帐号的权限"));
 
@@ -59,10 +77,12 @@ TEST_F(RefusedRead, AnAccountWithoutTheRightToReadIsNoDatabaseThatCannotBeWritte
     EXPECT_EQ(failureReason(clerk.lastError()), QStringLiteral("数据库不能写入（只读或没有权限）"));
 }
 
-TEST_F(RefusedRead, ATableLockedPastTheStatementsLimitIsSaidAsBusy)
+TEST_P(RefusedRead, ATableLockedPastTheStatementsLimitIsSaidAsBusy)
 {
     ASSERT_TRUE(admin().execute(Sql(QStringLiteral("GRANT SELECT ON \"采购入库\" TO %1").arg(role))));
-    for (const char *limit : {"statement_timeout", "lock_timeout"}) {
+    const std::pair<const char *, const char *> limits[] = {{"statement_timeout", GetParam().statementTimeout},
+                                                            {"lock_timeout", GetParam().lockTimeout}};
+    for (const auto &[limit, words] : limits) {
         SCOPED_TRACE(limit);
         ASSERT_TRUE(clerk.execute(Sql(QStringLiteral("SET %1 = 50").arg(QString::fromUtf8(limit)))));
         Transaction hold = admin().transaction();
@@ -72,8 +92,17 @@ TEST_F(RefusedRead, ATableLockedPastTheStatementsLimitIsSaidAsBusy)
         hold.rollback();
         EXPECT_EQ(said, kReadFailed + QStringLiteral("数据正被其他工作站锁定，等待超时，请稍后重试"));
         EXPECT_FALSE(said.contains(QStringLiteral("不能写入")));
+        EXPECT_TRUE(log.text().contains(QString::fromUtf8(words))) << log.text().toStdString();
         ASSERT_TRUE(clerk.execute(Sql(QStringLiteral("RESET %1").arg(QString::fromUtf8(limit)))));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, RefusedRead,
+    ::testing::Values(Language{"English", "C", "permission denied for table 采购入库",
+                               "canceling statement due to lock timeout", "canceling statement due to statement timeout"},
+                      Language{"Chinese", "zh_CN.UTF-8", "对表 采购入库 权限不够", "由于锁超时，取消语句操作",
+                               "由于语句执行超时，正在取消查询命令"}),
+    [](const ::testing::TestParamInfo<Language> &info) { return std::string(info.param.name); });
 
 } // namespace

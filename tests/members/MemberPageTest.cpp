@@ -214,6 +214,16 @@ TEST_F(MemberPageTest, SelectionFillsTheFormAndPicksTheTierItem)
     EXPECT_EQ(historyCards.size(), 4);
 }
 
+// A search the database cannot answer says why, in the program's words, not a bare "check the connection".
+TEST_F(MemberPageTest, AFailedSearchSaysWhy)
+{
+    ASSERT_TRUE(db().execute(data::Sql(QStringLiteral("ALTER TABLE [会员管理] RENAME TO [会员管理旧]"))));
+    messages.clear();
+    click("会员姓名查");
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("读取会员资料失败，请检查数据库连接后重试：数据库里缺少程序要用的表或列")});
+}
+
 TEST_F(MemberPageTest, AdjustmentsFollowTheSelectionAndShowTheStoredFiguresInTheList)
 {
     member(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("赵"), {}, QStringLiteral("银卡"), QStringLiteral("88"), QStringLiteral("7"), QStringLiteral("50.5"));
