@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/MoveChannel.h"
+#include "data/MoveJoin.h"
 #include "data/MoveReader.h"
 #include "data/RecordSet.h"
 #include "data/SchemaUpgrade.h"
@@ -66,8 +67,11 @@ constexpr int batchesAhead = 3;
 
 class Mover {
 public:
-    Mover(Connection &source, Connection &target, DataMoveResult &result, const DataMoveProgress &progress)
-        : m_source(source), m_target(target), m_result(result), m_progress(progress)
+    // joining: the target holds shops; its administrator stays, and the file's category codes
+    // become `codes`.
+    Mover(Connection &source, Connection &target, DataMoveResult &result, const DataMoveProgress &progress,
+          bool joining, const QHash<QByteArray, QByteArray> &codes)
+        : m_source(source), m_target(target), m_result(result), m_progress(progress), m_joining(joining), m_codes(codes)
     {
     }
 
@@ -125,6 +129,8 @@ private:
     Connection &m_target;
     DataMoveResult &m_result;
     const DataMoveProgress &m_progress;
+    const bool m_joining;
+    const QHash<QByteArray, QByteArray> &m_codes;
     qint64 m_moved = 0; // source rows dealt with, skipped default tiers included
     qint64 m_defaultTiers = 0; // the target's default tiers before the file's tiers
     qint64 m_total = 0;
@@ -266,6 +272,10 @@ QList<MoveSource> Mover::sources(const QList<MovedTable> &tables, int batchRows)
         source.columns = int(spec.columns.size());
         source.batchRows = batchRows > 0 ? batchRows : m_target.dialect().appendRowsBatch(source.columns);
         source.accountAt = spec.table == AccountTable ? indexOfName(spec.columns, AccountColumn) : -1;
+        source.skipAdmin = m_joining;
+        source.codeColumns = categoryCodeColumns(spec);
+        if (!m_codes.isEmpty() && !source.codeColumns.isEmpty())
+            source.codes = &m_codes;
         source.shopAt = spec.table == TierTable ? indexOfName(spec.columns, ShopColumn) : -1;
         for (const IdReference &reference : idReferences()) {
             // Others name this table's rows by id: note where each row goes.
@@ -397,6 +407,7 @@ bool Mover::write(const MovedTable &spec, MovePiece &piece, IdMap *ids)
         bool updated = false;
         if (!updateAdmin(spec, piece.values, &updated))
             return false;
+        m_result.adminMoved = true;
         if (updated)
             return true;
         RowBatch row(int(spec.columns.size()));
@@ -563,20 +574,45 @@ DataMoveResult moveShopData(Connection &source, Connection &target, const DataMo
         result.error = target.lastError();
         return result;
     }
-    const QString holding = tableHoldingMovedRows(target, &error);
-    if (!holding.isEmpty()) {
-        result.outcome = error.isEmpty() ? DataMoveResult::TargetHoldsData : DataMoveResult::Failed;
-        result.table = holding;
+    const auto failed = [&](const QString &table = QString()) {
+        result.outcome = DataMoveResult::Failed;
+        result.table = table;
         result.error = error;
         return result;
+    };
+    // From here until the commit, what the checks read stays as they read it.
+    if (!lockChainTables(target, &error))
+        return failed();
+    const QString holding = tableHoldingMovedRows(target, &error);
+    if (!error.isEmpty())
+        return failed(holding);
+    result.joined = !holding.isEmpty();
+    if (!shopsOfFile(source, tables, &result.shops, &error))
+        return failed();
+    QHash<QByteArray, QByteArray> codes;
+    if (result.joined) {
+        if (!findCollisions(source, target, tables, result.shops, &result.collisions, &error))
+            return failed();
+        if (!result.collisions.isEmpty()) {
+            result.outcome = DataMoveResult::Collides;
+            return result;
+        }
+        if (!renumberedCategoryCodes(source, target, tables, &codes, &error))
+            return failed();
     }
-    Mover mover(source, target, result, progress);
-    if (!mover.countRows(tables) || !mover.dropIndexes(tables))
+    Mover mover(source, target, result, progress, result.joined, codes);
+    if (!mover.countRows(tables))
         return result; // the guard rolls everything back
+    // On a new database the indexes are built once over all the rows; on one that holds shops they
+    // stay, for the other shops' workstations go on using them while the rows arrive.
+    if (!result.joined && !mover.dropIndexes(tables))
+        return result;
     if (!mover.copy(tables, batchRows))
         return result;
     if (!mover.rebuildIndexes())
         return result;
+    if (result.joined && !sharedMemberCards(target, result.shops, &result.sharedCards, &error))
+        return failed();
     if (!transaction.commit()) {
         result.outcome = DataMoveResult::Failed;
         result.error = target.lastError();

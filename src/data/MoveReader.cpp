@@ -151,7 +151,19 @@ private:
                     sizes[column] = own[column].size();
                 }
             }
+            if (m_source.codes) {
+                for (const int column : m_source.codeColumns) {
+                    const auto code = m_source.codes->constFind(QByteArray::fromRawData(texts[column], sizes[column]));
+                    if (code == m_source.codes->cend())
+                        continue;
+                    own[column] = *code;
+                    texts[column] = own[column].constData();
+                    sizes[column] = own[column].size();
+                }
+            }
             if (names(m_source.accountAt, AdminAccount)) {
+                if (m_source.skipAdmin)
+                    continue;
                 // The batch so far goes first, then the admin row on its own.
                 --m_dealt;
                 if (!m_batch.isEmpty() && !handBatch())

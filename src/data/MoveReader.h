@@ -3,6 +3,8 @@
 // connection to the single-machine file (sqlite3 itself, so that no cell becomes a QVariant or a
 // QString on the way), reads the tables in the move's order and hands their rows on through a
 // MoveChannel in batches ready to append, while the writer sends the batches before them.
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,6 +37,11 @@ struct MoveSource {
     int batchRows = 1;    // rows a batch
     int shopAt = -1;      // column of a member tier's shop: the tiers of shop "---" stay behind
     int accountAt = -1;   // column of an account's name: the account "admin" goes apart
+    bool skipAdmin = false; // the account "admin" stays behind (the server keeps its own)
+    // Columns holding first-level category codes, each rewritten by `codes` (old code -> new one)
+    // where it names one; the map outlives the reading.
+    QList<int> codeColumns;
+    const QHash<QByteArray, QByteArray> *codes = nullptr;
     bool noteIds = false; // other tables name its rows by id: the batches carry the rows' ids
     QList<std::pair<int, int>> references; // column naming rows of an earlier table by id, that table's index
 };

@@ -113,6 +113,59 @@ QString moveNulCellsList(const QList<std::pair<QString, qint64>> &nulCells)
     return parts.join(QStringLiteral("、"));
 }
 
+namespace {
+
+// At most `shown` lines, then how many there are in all.
+QString listedLines(const QStringList &lines, const QString &total)
+{
+    constexpr int shown = 20;
+    QString text = lines.mid(0, shown).join(QStringLiteral("\r\n"));
+    if (lines.size() > shown)
+        text += QStringLiteral("\r\n……") + total.arg(lines.size());
+    return text;
+}
+
+} // namespace
+
+QString moveCollisionsText(const QList<data::MoveCollision> &collisions)
+{
+    QStringList lines;
+    for (const data::MoveCollision &c : collisions) {
+        switch (c.kind) {
+        case data::MoveCollision::Shop:
+            lines << QStringLiteral("店铺【%1】：网络版数据库中已有这个店铺的数据（表 %2）。同一店铺的数据不能搬迁两次，两个店铺也不能同名。")
+                         .arg(c.name, c.where);
+            break;
+        case data::MoveCollision::Account:
+            lines << QStringLiteral("帐号【%1】：网络版数据库中【%2】店铺已有这个帐号。两个同名的帐号登录时分不清。").arg(c.name, c.where);
+            break;
+        case data::MoveCollision::Barcode:
+            lines << QStringLiteral("条码【%1】：单机版中是款号“%2”的条码，网络版数据库中【%3】店铺是款号“%4”的条码。一个条码只能对应一个款号。")
+                         .arg(c.name, c.fileStyle, c.where, c.serverStyle);
+            break;
+        }
+    }
+    return listedLines(lines, QStringLiteral("共 %1 处冲突"));
+}
+
+QString movedIntoChainText(const data::DataMoveResult &result)
+{
+    QString text = QStringLiteral("数据库已搬迁完成！店铺【%1】已加入网络版数据库，其它店铺的数据没有改动。")
+                       .arg(result.shops.join(QStringLiteral("】【")));
+    text += QStringLiteral("\r\n网络版数据库中原来已有店铺，管理员帐号 admin 仍用网络版数据库原来的密码和设置，"
+                           "单机版中 admin 的密码和设置没有搬迁。");
+    if (!result.sharedCards.isEmpty()) {
+        QStringList cards;
+        for (const data::SharedCard &card : result.sharedCards)
+            cards << card.card + QStringLiteral("（") + card.shops.join(QStringLiteral("、")) + QStringLiteral("）");
+        text += QStringLiteral("\r\n以下会员卡号在其它店铺也有会员，已照样搬迁（会员卡属于办卡的店铺）。开启会员共享时，"
+                               "收银和退货时优先找本店的会员，其它店铺的同号会员在本店无法使用：\r\n")
+                + listedLines(cards, QStringLiteral("共 %1 个卡号"))
+                + QStringLiteral("\r\n要共享会员，请到会员管理中为这些会员改用各不相同的卡号。");
+    }
+    return text;
+}
+
 MoveOutcome migrateToNetworkDatabase(AppContext &context, QLabel *movingLabel, QWidget *parent)
 {
     if (!MessageSeam::question(parent, MoveTitle, moveQuestionText(), MessageIcon::Warning, DefaultAnswer::No))
@@ -154,20 +207,24 @@ MoveOutcome migrateToNetworkDatabase(AppContext &context, QLabel *movingLabel, Q
     }
 
     switch (result.outcome) {
-    case data::DataMoveResult::Moved:
+    case data::DataMoveResult::Moved: {
+        const QString moved = result.joined ? movedIntoChainText(result) : MovedText;
         if (result.nulCells.isEmpty()) {
-            MessageSeam::message(parent, QString(), MovedText);
+            MessageSeam::message(parent, QString(), moved);
         } else {
             const QString list = moveNulCellsList(result.nulCells);
             programlog::write(QStringLiteral("数据搬迁：以下单元格含空字符（NUL），已去掉空字符后搬迁：") + list);
-            MessageSeam::message(parent, QString(), MovedText + QStringLiteral("\r\n") + MovedNulCellsText.arg(list));
+            MessageSeam::message(parent, QString(), moved + QStringLiteral("\r\n") + MovedNulCellsText.arg(list));
         }
         return MoveOutcome::Moved;
+    }
     case data::DataMoveResult::NotShopDatabase:
         MessageSeam::message(parent, QString(), MoveNoTemplateText);
         return MoveOutcome::NoTemplate;
-    case data::DataMoveResult::TargetHoldsData:
-        MessageSeam::message(parent, QString(), MoveRefusedText.arg(result.table));
+    case data::DataMoveResult::Collides:
+        MessageSeam::message(parent, QString(),
+                             MoveCollidesText + QStringLiteral("\r\n") + moveCollisionsText(result.collisions)
+                                 + QStringLiteral("\r\n") + MoveCollidesAdviceText);
         return MoveOutcome::Refused;
     case data::DataMoveResult::Failed:
         break;

@@ -1,7 +1,7 @@
 #pragma once
 // Care of the network database: the daily backup when the main window closes, the restore of a
-// backup (按钮5 of the database settings window) and the one-time move of the single-machine data
-// into a new network database (按钮7). The handlers show their messages through MessageSeam.
+// backup (按钮5 of the database settings window) and the move of a shop's single-machine data into
+// a network database, new or already holding the chain's other shops (按钮7). The handlers show their messages through MessageSeam.
 #include "data/DataMove.h"
 
 #include <QList>
@@ -34,10 +34,18 @@ inline const QString MoveNoServerText = QStringLiteral("数据库连接失败！
 inline const QString MoveNoSourceText = QStringLiteral("单机版数据库打开失败，未搬迁任何数据！");
 inline const QString MoveNoTemplateText =
     QStringLiteral("网络版数据库中没有本程序的数据表，请先将程序目录下的SQL模版 postgres.sql 导入该数据库！");
-inline const QString MoveRefusedText =
-    QStringLiteral("网络版数据库中已有搬迁过的数据（表 %1），同一个数据库名请勿重复搬迁，本次未搬迁任何数据！");
+// Before the lines of moveCollisionsText: nothing was moved, for the server holds these already.
+inline const QString MoveCollidesText =
+    QStringLiteral("网络版数据库中已有以下数据，与单机版的数据冲突，本次未搬迁任何数据！");
+inline const QString MoveCollidesAdviceText =
+    QStringLiteral("请先在单机版中改正后再搬迁；已经在网络版数据库中的店铺不必搬迁。");
 inline const QString MoveFailedText = QStringLiteral("数据搬迁失败，网络版数据库未作任何改动！");
 inline const QString MovedText = QStringLiteral("数据库已搬迁完成！同一个数据库名请勿重复使用该功能！");
+// The closing message of a move into a server that held other shops: the shops that joined, what
+// became of the administrator, and the member cards other shops hold too.
+QString movedIntoChainText(const data::DataMoveResult &result);
+// One line for each collision of a refused move (at most twenty, then how many there are).
+QString moveCollisionsText(const QList<data::MoveCollision> &collisions);
 // After MovedText when cells lost their NUL characters; %1: moveNulCellsList.
 inline const QString MovedNulCellsText =
     QStringLiteral("网络版数据库不能保存空字符（NUL），以下单元格已去掉其中的空字符，其余内容不变：%1");
@@ -79,7 +87,8 @@ enum class MoveOutcome { Cancelled, NoServer, NoSource, NoTemplate, Refused, Fai
 
 // The data move of 按钮7: asks first (Enter answers No), then copies qi.db of the program directory into the
 // database of the context's server settings in one transaction, showing movingLabel while it
-// runs. The completion message follows the commit only.
+// runs. The completion message follows the commit only. A server that already holds shops takes
+// the file's shops beside them, or refuses naming what collides (Refused).
 MoveOutcome migrateToNetworkDatabase(AppContext &context, QLabel *movingLabel, QWidget *parent);
 
 // Gives the main window its backup step and the database settings window its 按钮5 and 按钮7.

@@ -1,5 +1,6 @@
 #include "stock/BarcodeOwner.h"
 
+#include "data/ChainLocks.h"
 #include "data/Connection.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
@@ -8,15 +9,9 @@
 
 namespace stock {
 
-namespace {
-
-constexpr qint64 kBarcodeLock = 0x73686f7062617263; // "shopbarc"
-
-} // namespace
-
 bool holdBarcodeLock(data::Connection &db)
 {
-    return db.holdTransactionLock(kBarcodeLock);
+    return db.holdTransactionLock(data::BarcodeLockKey);
 }
 
 std::optional<QString> otherStyleOfBarcode(data::Connection &db, const QString &shop, const QString &barcode,

@@ -417,8 +417,10 @@ TEST_F(DataMoveTest, ASecondMoveIsRefusedAndDoublesNothing)
     MessageScript second;
     clickMove(second);
     ASSERT_EQ(second.texts().size(), 2);
-    EXPECT_EQ(second.texts().last(),
-              QStringLiteral("网络版数据库中已有搬迁过的数据（表 会员管理），同一个数据库名请勿重复搬迁，本次未搬迁任何数据！"));
+    // Refused, naming the file's shops that the server holds now.
+    EXPECT_TRUE(second.texts().last().startsWith(
+        QStringLiteral("网络版数据库中已有以下数据，与单机版的数据冲突，本次未搬迁任何数据！\r\n店铺【")))
+        << second.texts().last().toStdString();
     EXPECT_EQ(snapshot(dst()), after);
 }
 
