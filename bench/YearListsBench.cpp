@@ -28,7 +28,6 @@
 #include "data/Transaction.h"
 #include "lists/ReportList.h"
 #include "platform/Clock.h"
-#include "platform/FreedMemory.h"
 #include "platform/HotKeys.h"
 #include "platform/MessageScript.h"
 #include "platform/NumberText.h"
@@ -1105,7 +1104,6 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
 
 int main(int argc, char **argv)
 {
-    platform::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
