@@ -13,8 +13,8 @@ namespace data {
 namespace {
 
 // Result column types whose text the server sends is the text a record set shows: texts and
-// whole numbers. Any other column (numeric, dates, booleans ...) is read through the driver,
-// which turns those into values of their own.
+// whole numbers. A result with any other column (numeric, dates, booleans ...) is read through the
+// driver, which turns those into values of their own; the reader tells so before the statement runs.
 bool plainType(Oid type)
 {
     switch (type) {
@@ -139,7 +139,29 @@ NativeRows::Opened PostgresRows::open(const Sql &sql)
         }
         values.push_back(texts.back().constData());
     }
-    if (!PQsendQueryParams(m_connection, text.constData(), placeholders, nullptr, values.data(), nullptr, nullptr, 0)) {
+    // The statement is parsed and its result's columns described before it runs: a result with a
+    // column whose text is not the record set's is left to the driver, which then runs it once.
+    PGresult *parsed = PQprepare(m_connection, "", text.constData(), placeholders, nullptr);
+    if (!parsed || PQresultStatus(parsed) != PGRES_COMMAND_OK) {
+        m_error = QString::fromUtf8(parsed ? PQresultErrorMessage(parsed) : PQerrorMessage(m_connection)).trimmed();
+        PQclear(parsed);
+        return Opened::Failed;
+    }
+    PQclear(parsed);
+    PGresult *described = PQdescribePrepared(m_connection, "");
+    if (!described || PQresultStatus(described) != PGRES_COMMAND_OK) {
+        m_error = QString::fromUtf8(described ? PQresultErrorMessage(described) : PQerrorMessage(m_connection)).trimmed();
+        PQclear(described);
+        return Opened::Failed;
+    }
+    const int columns = PQnfields(described);
+    bool plain = true;
+    for (int c = 0; c < columns && plain; ++c)
+        plain = plainType(PQftype(described, c));
+    PQclear(described);
+    if (!plain)
+        return Opened::NotTaken;
+    if (!PQsendQueryPrepared(m_connection, "", placeholders, values.data(), nullptr, nullptr, 0)) {
         m_error = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
         return Opened::Failed;
     }
@@ -154,13 +176,6 @@ NativeRows::Opened PostgresRows::open(const Sql &sql)
         m_error = QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed();
         drain();
         return Opened::Failed;
-    }
-    const int columns = PQnfields(m_result);
-    for (int c = 0; c < columns; ++c) {
-        if (!plainType(PQftype(m_result, c))) {
-            close();
-            return Opened::NotTaken;
-        }
     }
     m_names.clear();
     for (int c = 0; c < columns; ++c)
