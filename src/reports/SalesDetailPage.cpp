@@ -51,7 +51,7 @@ QLabel *label(const QString &name, const QString &caption, QWidget *parent)
 } // namespace
 
 SalesDetailPage::SalesDetailPage(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_rs(context.connection())
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("销售明细"));
     build();
