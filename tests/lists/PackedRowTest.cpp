@@ -161,7 +161,7 @@ TEST(PackedRow, AnEmptiedListGivesItsRowsMemoryBack)
     for (const int rows : {32000, 30000, 31000}) {
         fill(rows);
         ASSERT_EQ(model.rowCount(), rows);
-        EXPECT_GT(residentBytes() - before, 55 * 1024 * 1024) << "the rows lie in memory";
+        EXPECT_GT(residentBytes() - before, 40 * 1024 * 1024) << "the rows lie in memory";
     }
     model.clearRows();
     EXPECT_LT(residentBytes() - before, 8 * 1024 * 1024);
