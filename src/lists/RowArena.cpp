@@ -20,7 +20,13 @@ constexpr qsizetype kLastBlock = 4 * 1024 * 1024;
 char *mapBlock(qsizetype size)
 {
 #if defined(__unix__)
-    void *block = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Its pages are brought in at once: the rows fill the block, and one fault for each page of a
+    // long list costs as much as reading its rows.
+    int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#if defined(MAP_POPULATE)
+    flags |= MAP_POPULATE;
+#endif
+    void *block = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, flags, -1, 0);
     return block == MAP_FAILED ? nullptr : static_cast<char *>(block);
 #else
     return static_cast<char *>(std::malloc(size_t(size)));
