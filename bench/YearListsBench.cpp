@@ -8,7 +8,8 @@
 //   导出明细 of the listed year,
 // each beside reading the same statement's rows bare (sqlite3 / libpq, every cell as text) right
 // after each run, and the export beside writing the same cells with libxlsxwriter alone; and the
-// program's memory (VmRSS) before and after the sales list's 查找.
+// program's memory (VmRSS) before the sales list's first 查找, after it, after ten and after the
+// page lists today's lines again.
 //
 // Usage: bench_YearListsBench [--runs N]   (N timed runs of each action, the median shown; 3)
 // PostgreSQL is the server named by SHOPDESK_PG_HOST / SHOPDESK_PG_PORT, run with its default
@@ -28,7 +29,6 @@
 #include "data/Transaction.h"
 #include "lists/ReportList.h"
 #include "platform/Clock.h"
-#include "platform/FreedMemory.h"
 #include "platform/HotKeys.h"
 #include "platform/MessageScript.h"
 #include "platform/NumberText.h"
@@ -916,7 +916,8 @@ int measure(data::Backend backend, const QString &where, int runs)
         return page ? named<QPushButton>(page, name) : nullptr;
     };
 
-    // The memory: a main window of its own lists the year once, then today's lines again, then closes.
+    // The memory: a main window of its own lists the year ten times, then today's lines again, then
+    // closes.
     {
         auto window = openMainWindow();
         QPushButton *findButton = salesButton(*window, QStringLiteral("超级查找"));
@@ -925,6 +926,11 @@ int measure(data::Backend backend, const QString &where, int runs)
         result("rss_before_find", rssMb());
         result("find_first", milliseconds([&] { findButton->click(); settle(); }));
         result("rss_after_find", rssMb());
+        for (int i = 1; i < 10; ++i) {
+            findButton->click();
+            settle();
+        }
+        result("rss_after_ten_finds", rssMb());
         window->switchMainPage(1);
         settle();
         result("rss_after_today", rssMb());
@@ -1078,10 +1084,11 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
         std::printf("\n");
     }
     std::printf("\nrows: the list's rows (a totals line included). ratio: page / bare, of the medians.\n"
-                "\nmemory (VmRSS, MB) of a main window that lists the year once\n");
+                "\nmemory (VmRSS, MB) of a main window that lists the year ten times\n");
     const std::pair<const char *, const char *> memory[] = {
         {"before 查找", "rss_before_find"},
         {"after 查找", "rss_after_find"},
+        {"after ten 查找", "rss_after_ten_finds"},
         {"after the page lists today again", "rss_after_today"},
         {"after its main window is closed", "rss_after_close"},
         {"peak of the whole process (VmHWM)", "rss_peak"},
@@ -1095,8 +1102,11 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
     }
     for (const auto &backend : backends) {
         const QMap<QString, double> &v = backend.second;
-        std::printf("  %s: the listed year adds %.0f MB\n", qPrintable(backend.first),
-                    v.value(QStringLiteral("rss_after_find")) - v.value(QStringLiteral("rss_before_find")));
+        const double before = v.value(QStringLiteral("rss_before_find"));
+        std::printf("  %s: the listed year adds %.0f MB, ten 查找 %.0f MB, today's lines listed again leave %.0f MB\n",
+                    qPrintable(backend.first), v.value(QStringLiteral("rss_after_find")) - before,
+                    v.value(QStringLiteral("rss_after_ten_finds")) - before,
+                    v.value(QStringLiteral("rss_after_today")) - before);
     }
     std::fflush(stdout);
 }
@@ -1105,7 +1115,6 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
 
 int main(int argc, char **argv)
 {
-    platform::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

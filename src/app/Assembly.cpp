@@ -434,9 +434,9 @@ shell::MainPages assembleMainPages(std::shared_ptr<printing::LabelPrinter> label
             m->settings->setCurrentIndex(shell::SettingsTab::Accounts);
     };
 
-    pages.fillSalesDetailList = [m](data::RecordSet &records) {
+    pages.listSalesDetails = [m](const data::Sql &sql) {
         if (m->sales)
-            m->sales->fillSalesDetailList(records);
+            m->sales->listSalesDetails(sql);
     };
     pages.fillExpenseList = [m](data::RecordSet &records) {
         if (m->expenses)

@@ -3,7 +3,6 @@
 #include "app/Assembly.h"
 #include "app/ProgramWide.h"
 #include "context/AppContext.h"
-#include "platform/FreedMemory.h"
 #include "platform/ProgramDir.h"
 #include "printing/DeviceReceiptPrinter.h"
 #include "printing/LabelPrint.h"
@@ -16,7 +15,6 @@ namespace app {
 
 int programMain(int argc, char **argv)
 {
-    platform::keepFreedMemoryForReuse();
     QApplication application(argc, argv);
     // Qt's texts in Chinese; one-line fields drop every control character, tab and line breaks
     // included, multi-line boxes keep tab and line breaks and drop the rest; stored and remote

@@ -1,6 +1,5 @@
 #include "lists/ReportList.h"
 
-#include "lists/ListScrollBar.h"
 #include "lists/ReportListDelegate.h"
 #include "lists/ReportListModel.h"
 
@@ -14,12 +13,6 @@ ReportList::ReportList(QWidget *parent)
     , m_model(new ReportListModel(this))
 {
     setModel(m_model);
-    // Bars that show the style's pixels again while unchanged; the view's own reactions to a bar's
-    // movement follow each bar.
-    setHorizontalScrollBar(new ListScrollBar(Qt::Horizontal, this));
-    setVerticalScrollBar(new ListScrollBar(Qt::Vertical, this));
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ReportList::horizontalScrollbarValueChanged);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportList::verticalScrollbarValueChanged);
     setItemDelegate(new ReportListDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);

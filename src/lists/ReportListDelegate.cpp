@@ -2,12 +2,8 @@
 
 #include "lists/ReportList.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyle>
-#include <QTextLayout>
-
-#include <memory>
 
 ReportListDelegate::ReportListDelegate(ReportList *list)
     : QStyledItemDelegate(list)
@@ -54,79 +50,9 @@ void ReportListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
         m_cellPalettes.insert(key, option->palette);
 }
 
-bool ReportListDelegate::paintFittingText(QPainter *painter, const QStyleOptionViewItem &option) const
-{
-    if (m_styleOnly || option.features != QStyleOptionViewItem::HasDisplay || option.text.isEmpty()
-        || (option.state & QStyle::State_Editing) || option.backgroundBrush.style() != Qt::NoBrush
-        || option.direction != Qt::LeftToRight
-        || option.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter)
-        || option.text.contains(QChar::LineSeparator) || option.text.contains(u'\n'))
-        return false;
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : nullptr;
-    if (!style)
-        return false;
-    // A cell of text alone is all text: its text takes the cell less the focus frame's margin on
-    // each side.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
-    if (option.font != m_laidOutFont) {
-        m_laidOut.clear();
-        m_laidOutFont = option.font;
-    }
-    LaidOutText *text = m_laidOut.object(option.text);
-    if (!text) {
-        auto made = std::make_unique<LaidOutText>();
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(option.direction);
-        textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-        made->layout.setText(option.text);
-        made->layout.setFont(option.font);
-        made->layout.setCacheEnabled(true); // its glyphs kept, or every drawing shapes the text again
-        made->layout.setTextOption(textOption);
-        made->layout.beginLayout();
-        QTextLine line = made->layout.createLine();
-        if (!line.isValid()) {
-            made->layout.endLayout();
-            return false;
-        }
-        // A left-aligned line is drawn alike in any width it fits.
-        line.setLineWidth(QWIDGETSIZE_MAX);
-        line.setPosition(QPointF(0, 0));
-        made->layout.endLayout();
-        made->width = line.naturalTextWidth();
-        made->height = made->layout.boundingRect().size().toSize().height();
-        text = made.get();
-        if (!m_laidOut.insert(option.text, made.release()))
-            return false; // the cache had no room and let it go
-    }
-    if (text->width > textRect.width())
-        return false;
-
-    painter->save();
-    painter->setClipRect(option.rect);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
-    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
-        group = QPalette::Inactive;
-    painter->setPen(option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                       : QPalette::Text));
-    // Centred as the style centres it: the text's height rounded, the room halved in whole pixels.
-    text->layout.draw(painter, QPointF(textRect.left(), textRect.top() + (textRect.height() - text->height) / 2));
-    painter->restore();
-    return true;
-}
-
 void ReportListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    if (!paintFittingText(painter, cell)) {
-        const QWidget *widget = cell.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-    }
+    QStyledItemDelegate::paint(painter, option, index);
     if (index.isValid() && index == m_list->framedCell()) {
         // The frame leaves the cell's last column of pixels and last row free, as the grid always drew it.
         const QRect r = option.rect;

@@ -170,15 +170,6 @@ QStringList salesDetailCells(const data::RecordSet &rs, bool canSeeCost)
     return cells;
 }
 
-void addToTotals(SalesDetailTotals &totals, const data::RecordSet &rs, bool canSeeCost)
-{
-    const QString quantity = rs.text(QStringLiteral("数量"));
-    totals.quantity += textToInteger(quantity);
-    totals.amount.add(rs.text(QStringLiteral("金额")));
-    if (canSeeCost)
-        totals.cost.addProduct(textToNumber(rs.text(QStringLiteral("进货价"))), textToNumber(quantity));
-}
-
 SalesDetailRows readSalesDetailRows(data::RowReader &reader, bool canSeeCost)
 {
     SalesDetailRows out;
@@ -196,7 +187,7 @@ SalesDetailRows readSalesDetailRows(data::RowReader &reader, bool canSeeCost)
     out.arena = std::make_shared<RowArena>();
     while (reader.next()) {
         row.fill(reader, position);
-        // The totals as addToTotals sums them, from the cells' bytes.
+        // The totals of the lines, from the cells' bytes.
         const QByteArrayView quantity = row.added(quantityCell);
         out.totals.quantity += textToInteger(quantity);
         out.totals.amount.add(textToNumber(row.added(amountCell)));

@@ -68,10 +68,9 @@ struct SalesDetailTotals {
     qint64 quantity = 0;
 };
 
-// The 29 cells of the record set's current row (column 10 empty without 查看进价), and what the
-// row adds to the totals (cost only with 查看进价).
+// The 29 cells of the record set's current row (column 10 empty without 查看进价): a listed line
+// shown again as stored.
 QStringList salesDetailCells(const data::RecordSet &rs, bool canSeeCost);
-void addToTotals(SalesDetailTotals &totals, const data::RecordSet &rs, bool canSeeCost);
 
 // The list rows of a reader opened on 销售明细, packed as the list keeps them (PackedRow: the 29
 // cells, column 10 empty without 查看进价), and what they add to the totals, read row by row

@@ -51,7 +51,7 @@ QLabel *label(const QString &name, const QString &caption, QWidget *parent)
 } // namespace
 
 SalesDetailPage::SalesDetailPage(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_rs(context.connection())
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("销售明细"));
     build();
@@ -208,9 +208,9 @@ void SalesDetailPage::returnSoldItem()
         MessageSeam::message(this, QString(), returntexts::PartialDone);
         break;
     case ReturnStatus::Whole:
-        m_rs.open(salesOfDaySql(m_context.connection().dialect(), m_context.currentShop,
-                                QDate::fromString(todayText(m_context), QStringLiteral("yyyy-MM-dd"))));
-        fillSalesDetailList(m_rs);
+        listRead(salesOfDaySql(m_context.connection().dialect(), m_context.currentShop,
+                               QDate::fromString(todayText(m_context), QStringLiteral("yyyy-MM-dd"))),
+                 false);
         MessageSeam::message(this, QString(), returntexts::WholeDone);
         break;
     default:
@@ -248,22 +248,6 @@ DateScope SalesDetailPage::scope() const
     return DateScope::All;
 }
 
-void SalesDetailPage::walk(data::RecordSet &rs, SalesDetailTotals &totals)
-{
-    const bool seeCost = canSeeCost();
-    m_list->setUpdatesEnabled(false);
-    int last = -1;
-    if (rs.rowCount() > 0) {
-        for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
-            last = m_list->addRow(salesDetailCells(rs, seeCost));
-            addToTotals(totals, rs, seeCost);
-        }
-    }
-    m_list->setUpdatesEnabled(true);
-    if (last >= 0)
-        m_list->ensureRowVisible(last);
-}
-
 void SalesDetailPage::writeFooter(const SalesDetailTotals &totals)
 {
     if (!canSeeCost())
@@ -276,32 +260,9 @@ void SalesDetailPage::writeFooter(const SalesDetailTotals &totals)
     m_values[4]->setText(footer.margin);
 }
 
-bool SalesDetailPage::readSucceeded(const data::RecordSet &rs)
+void SalesDetailPage::listSalesDetails(const data::Sql &sql)
 {
-    if (rs.rowCount() >= 0)
-        return true;
-    MessageSeam::message(this, QString(), ReadFailedText);
-    return false;
-}
-
-void SalesDetailPage::fillSalesDetailList(data::RecordSet &rs)
-{
-    if (!readSucceeded(rs))
-        return;
-    m_values[3]->setText(QString());
-    m_list->clear();
-    SalesDetailTotals totals;
-    walk(rs, totals);
-    writeFooter(totals);
-}
-
-void SalesDetailPage::appendSalesDetailRows(data::RecordSet &rs)
-{
-    if (!readSucceeded(rs))
-        return;
-    m_values[3]->setText(QString());
-    walk(rs, m_totals);
-    writeFooter(m_totals);
+    listRead(sql, false);
 }
 
 void SalesDetailPage::listRange(const data::Sql &sql)

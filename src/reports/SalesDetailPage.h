@@ -33,12 +33,10 @@ public:
 
     explicit SalesDetailPage(AppContext &context, QWidget *parent = nullptr);
 
-    // Fills the list from a record set opened on 销售明细 (the page switch lists today's lines
-    // through this), then writes the footer. A record set whose statement failed (it holds no
-    // result) leaves the list and the footer as they were and says that the read failed.
-    void fillSalesDetailList(data::RecordSet &rs);
-    // The same without emptying the list, adding into the running totals.
-    void appendSalesDetailRows(data::RecordSet &rs);
+    // Lists the lines of a SELECT of 销售明细 (the page switch lists today's lines through this) as
+    // every listing of the page does, then writes the footer of the lines listed. A failed read
+    // leaves the list and the footer as they were and says so.
+    void listSalesDetails(const data::Sql &sql);
 
     void listSalesByDateFilter(); // 起始日期 changed
     void listSalesOfRange();      // 结束日期 changed
@@ -82,18 +80,14 @@ protected:
 private:
     void build();
     void setScope(DateScope scope);
-    void walk(data::RecordSet &rs, SalesDetailTotals &totals);
     void writeFooter(const SalesDetailTotals &totals);
     void listRange(const data::Sql &sql);
     // Reads the statement's lines straight into the list, replacing what it showed; the totals
     // are the running ones (a range) or the list's own. A failed read keeps the list and says so.
     void listRead(const data::Sql &sql, bool runningTotals);
-    // False, after saying so, when the record set's statement failed.
-    bool readSucceeded(const data::RecordSet &rs);
     bool canSeeCost() const;
 
     AppContext &m_context;
-    data::RecordSet m_rs;
     SalesDetailTotals m_totals; // salesDetailTotals
     SoldRow m_selectedSale;     // selectedSale
 

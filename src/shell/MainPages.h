@@ -35,7 +35,6 @@ struct MainPages
     std::function<void(QWidget *list)> clearList;
 
     // Page loaders. The fill routines walk the record set the page switch has just opened.
-    std::function<void(data::RecordSet &)> fillSalesDetailList;   // page 销售明细
     std::function<void(data::RecordSet &)> fillMemberList;        // page 会员管理
     std::function<void()> loadPurchaseSupplierCombo;              // page 采购入库, in this order
     std::function<void()> loadPurchaseCategoryCombo;
@@ -44,6 +43,7 @@ struct MainPages
     std::function<void()> loadPurchaseUnitCombo;
     // The pages with a long list read it themselves from the page switch's statement: the rows go
     // from the database into the list's own rows, read once.
+    std::function<void(const data::Sql &)> listSalesDetails;      // page 销售明细
     std::function<void(const data::Sql &)> listPurchases;         // page 采购入库
     std::function<void(const data::Sql &)> listStock;             // page 分类查看
     std::function<void()> loadCategoryTree;

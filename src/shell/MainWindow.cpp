@@ -381,12 +381,11 @@ void MainWindow::switchMainPage(int n)
                     label->show();
             }
         }
-        m_rs1.open(data::buildSelectSql(
-            dialect, QStringLiteral("销售明细"),
-            data::both(data::eq(QStringLiteral("销售日期"), m_context.today.dateText()), ofShop), true,
-            QStringLiteral("id ASC"), true));
-        if (m_pages.fillSalesDetailList)
-            m_pages.fillSalesDetailList(m_rs1);
+        if (m_pages.listSalesDetails)
+            m_pages.listSalesDetails(data::buildSelectSql(
+                dialect, QStringLiteral("销售明细"),
+                data::both(data::eq(QStringLiteral("销售日期"), m_context.today.dateText()), ofShop), true,
+                QStringLiteral("id ASC"), true));
         break;
     }
     case 2: {

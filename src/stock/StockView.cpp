@@ -60,36 +60,6 @@ namespace {
 
 constexpr int kSoldCell = 8, kLeftCell = 9, kCostCell = 10;
 
-// The rows of a record set walked like a reader's.
-class RecordSetRows {
-public:
-    explicit RecordSetRows(data::RecordSet &rs) : m_rs(rs) {}
-    bool next()
-    {
-        if (m_started)
-            m_rs.moveNext();
-        else if (m_rs.rowCount() > 0)
-            m_rs.moveFirst();
-        else
-            return false;
-        m_started = true;
-        return !m_rs.pastLast();
-    }
-    int columnIndex(const QString &column) const
-    {
-        const QStringList names = m_rs.columns();
-        for (int i = 0; i < names.size(); ++i)
-            if (names.at(i).compare(column, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-    QString text(int position) const { return m_rs.text(position); }
-
-private:
-    data::RecordSet &m_rs;
-    bool m_started = false;
-};
-
 const QString kTotalsLabel = QStringLiteral("合计");
 
 // The totals line's sums over the lines shown: units sold, units left and what is left cost.
@@ -126,43 +96,7 @@ private:
     MoneySum m_cost;
 };
 
-// The lines of the rows: each column is looked up once, then every row is read by position.
-template <typename Rows>
-QList<StockViewLine> linesOf(Rows &rows, bool canSeeCost)
-{
-    int position[kColumns];
-    for (int c = 0; c < kColumns; ++c)
-        position[c] = rows.columnIndex(stockViewColumns().at(c));
-    if (!canSeeCost)
-        position[kCostCell] = -1; // an empty cell
-    QList<StockViewLine> lines;
-    StockTotals sums;
-    while (rows.next()) {
-        StockViewLine line;
-        line.cells.reserve(kColumns);
-        for (int c = 0; c < kColumns; ++c)
-            line.cells.append(rows.text(position[c]));
-        line.colour = isZeroStock(line.cells.at(kLeftCell)) ? kRedText : kTealText;
-        sums.add(line.cells);
-        lines.append(std::move(line));
-    }
-    if (canSeeCost && !lines.isEmpty()) {
-        StockViewLine totals;
-        totals.cells = sums.cells();
-        totals.colour = kRedText;
-        totals.totals = true;
-        lines.append(totals);
-    }
-    return lines;
-}
-
 } // namespace
-
-QList<StockViewLine> stockViewLines(data::RecordSet &records, bool canSeeCost)
-{
-    RecordSetRows rows(records);
-    return linesOf(rows, canSeeCost);
-}
 
 StockViewRows readStockViewRows(data::RowReader &reader, bool canSeeCost)
 {

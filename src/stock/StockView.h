@@ -24,15 +24,9 @@ class RowReader;
 
 namespace stock {
 
-struct StockViewLine {
-    QStringList cells; // the 13 cells
-    quint32 colour = 0;
-    bool totals = false;
-};
-// The lines of a record set open on 采购入库; the red totals line only with the cost right and rows.
-QList<StockViewLine> stockViewLines(data::RecordSet &records, bool canSeeCost);
 // The lines of a reader opened on 采购入库, packed as the list keeps them (the 13 cells) with their
-// colours, each cell packed from the reader's bytes and the totals line summed while reading.
+// colours (sold-out rows red, the others teal), each cell packed from the reader's bytes, and the red
+// totals line summed while reading, only with the cost right and rows.
 using StockViewRows = PackedRows;
 StockViewRows readStockViewRows(data::RowReader &reader, bool canSeeCost);
 

@@ -453,4 +453,39 @@ TEST_P(RowReading, EndingTheTransactionOrTheConnectionUnderAReaderEndsTheReader)
 
 SHOPDESK_BOTH_BACKENDS(RowReading);
 
+// On the server a SELECT runs once whatever its columns: one whose columns the direct reader does
+// not read (numeric, dates, booleans, times) is left to the driver before it runs, not after.
+TEST(ServerRowReading, EverySelectRunsOnce)
+{
+    testsupport::TestDatabase db(Backend::Postgres);
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    Connection &conn = db.connection();
+    ASSERT_TRUE(conn.execute(Sql("CREATE SEQUENCE 运行次数")));
+    RecordSet first(conn);
+    ASSERT_TRUE(first.open(Sql("SELECT nextval('运行次数')")));
+    const auto runs = [&] {
+        RecordSet rs(conn);
+        EXPECT_TRUE(rs.open(Sql("SELECT last_value AS n FROM 运行次数")));
+        return rs.integer(0);
+    };
+    const char *columns[] = {"'白色'::text", "42", "1.5", "12.30::numeric", "DATE '2015-03-01'", "true",
+                             "TIMESTAMP '2015-03-01 14:05:09'", "1.5::float8", "TIME '14:05:09'"};
+    qint64 expected = runs();
+    for (const char *column : columns) {
+        SCOPED_TRACE(column);
+        const Sql sql(QStringLiteral("SELECT nextval('运行次数') AS n, %1 AS v").arg(QString::fromUtf8(column)));
+        RecordSet rs(conn);
+        ASSERT_TRUE(rs.open(sql)) << rs.lastError().toStdString();
+        ASSERT_EQ(rs.rowCount(), 1);
+        EXPECT_EQ(runs(), ++expected) << "the record set's statement";
+        EXPECT_EQ(rs.integer(0), expected);
+        RowReader reader(conn);
+        ASSERT_TRUE(reader.open(sql)) << reader.lastError().toStdString();
+        ASSERT_TRUE(reader.next());
+        EXPECT_EQ(reader.text(0), QString::number(expected + 1));
+        EXPECT_FALSE(reader.next());
+        EXPECT_EQ(runs(), ++expected) << "the reader's statement";
+    }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
-// A list draws a cell whose text fits with its text laid out once, and makes a cell's palette once
-// for each text colour: every pixel is the one the style draws with a palette made for the cell
-// alone, for texts of every kind, rows of several colours, the selected row, cut texts and the frame.
+// A list makes a cell's palette once for each text colour: every pixel is the one the style draws
+// with a palette made for the cell alone, for texts of every kind, rows of several colours, the
+// selected row, cut texts and the frame.
 #include "lists/ReportList.h"
 #include "lists/ReportListDelegate.h"
 #include "lists/ReportListModel.h"
@@ -49,7 +49,7 @@ TEST(ListCellDrawing, EveryPixelIsTheStylesOwn)
     list.selectRow(2);
     list.setFramedCell(list.listModel()->index(3, 4));
     const QFont font = list.font();
-    // The same list in other fonts: what was laid out in one font is not drawn in the next.
+    // The same list in other fonts.
     for (const int pixelSize : {0, 13, 16, 0}) {
         SCOPED_TRACE(pixelSize);
         QFont f = font;

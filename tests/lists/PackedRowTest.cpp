@@ -7,8 +7,11 @@
 
 #include "support/TestDatabase.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <vector>
 
 TEST(PackedRow, EveryCellReadsBackAsGiven)
@@ -114,6 +117,57 @@ TEST(PackedRow, RowsInAnArenaLastAsLongAsTheirList)
     model.clearRows();
     model.appendRow({"a", "b", "c"});
     EXPECT_EQ(model.rowTexts(0), (QStringList{"a", "b", "c"}));
+}
+
+namespace {
+
+// The bytes of the process that lie in memory.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+} // namespace
+
+// A list's rows go back to the system when the list is emptied or filled anew: after a few fills
+// of some 60 MB each the process is no larger than before the first.
+TEST(PackedRow, AnEmptiedListGivesItsRowsMemoryBack)
+{
+    ReportListModel model;
+    for (int c = 0; c < 2; ++c)
+        model.addColumn(QString::number(c));
+    const QByteArray name(1900, 'n');
+    const auto fill = [&](int rows) {
+        auto arena = std::make_shared<RowArena>();
+        QList<QByteArray> packed;
+        packed.reserve(rows);
+        PackedRow filler;
+        for (int r = 0; r < rows; ++r) {
+            filler.begin(2);
+            filler.add(QByteArrayView(QByteArray::number(r)));
+            filler.add(QByteArrayView(name));
+            packed.append(filler.take(*arena));
+        }
+        model.clearRows();
+        model.appendPackedRows(std::move(packed), {}, std::move(arena));
+    };
+    fill(10);
+    const qint64 before = residentBytes();
+    ASSERT_GT(before, 0);
+    for (const int rows : {32000, 30000, 31000}) {
+        fill(rows);
+        ASSERT_EQ(model.rowCount(), rows);
+        EXPECT_GT(residentBytes() - before, 40 * 1024 * 1024) << "the rows lie in memory";
+    }
+    model.clearRows();
+    EXPECT_LT(residentBytes() - before, 8 * 1024 * 1024);
+    fill(31000);
+    fill(10);
+    EXPECT_LT(residentBytes() - before, 8 * 1024 * 1024);
 }
 
 // A row filled from a reader holds, cell by cell, the reader's text: bytes SQLite holds that are no

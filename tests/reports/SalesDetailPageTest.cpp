@@ -246,9 +246,7 @@ TEST_F(SalesDetailTest, AFailedReadSaysSoAndKeepsWhatWasShown)
         {"search in a range", [&] { page->selectRangeFilter(); page->searchSalesDetails(); }},
         {"search in all dates", [&] { page->selectAllDatesFilter(); page->searchSalesDetails(); }},
         {"the page switch's listing", [&] {
-             data::RecordSet rs(context.connection());
-             rs.open(salesOfDaySql(context.connection().dialect(), QStringLiteral("A"), QDate(2015, 3, 11)));
-             page->fillSalesDetailList(rs);
+             page->listSalesDetails(salesOfDaySql(context.connection().dialect(), QStringLiteral("A"), QDate(2015, 3, 11)));
          }},
     };
     for (const auto &c : cases) {

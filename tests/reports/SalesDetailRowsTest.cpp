@@ -1,5 +1,6 @@
-// The sales list read straight into packed rows gives, on both backends, the cells and totals the
-// record set walk gives: every column, the cost hidden without 查看进价, money summed exactly.
+// The sales list read straight into packed rows gives, on both backends, the cells a record set's
+// row gives and the totals of the lines: every column, the cost hidden without 查看进价, money
+// summed exactly.
 #include "data/RecordSet.h"
 #include "data/RowReader.h"
 #include "lists/PackedRow.h"
@@ -25,7 +26,7 @@ protected:
     }
 };
 
-TEST_P(SalesDetailRowsRead, CellsAndTotalsAreThoseOfTheRecordSetWalk)
+TEST_P(SalesDetailRowsRead, CellsAreThoseOfTheRecordSetAndTotalsThoseOfTheLines)
 {
     // Amounts whose double sum shows noise, a count that is no number, an empty cost, a NUL-free
     // text that looks like a workbook escape, a character beyond the basic plane.
@@ -37,13 +38,10 @@ TEST_P(SalesDetailRowsRead, CellsAndTotalsAreThoseOfTheRecordSetWalk)
     for (const bool seeCost : {true, false}) {
         SCOPED_TRACE(seeCost ? "with 查看进价" : "without 查看进价");
         QList<QStringList> expectedRows;
-        SalesDetailTotals expected;
         data::RecordSet rs(conn());
         ASSERT_TRUE(rs.open(sql));
-        for (rs.moveFirst(); !rs.pastLast(); rs.moveNext()) {
+        for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
             expectedRows << salesDetailCells(rs, seeCost);
-            addToTotals(expected, rs, seeCost);
-        }
         data::RowReader reader(conn());
         ASSERT_TRUE(reader.open(sql));
         const SalesDetailRows read = readSalesDetailRows(reader, seeCost);
@@ -55,10 +53,12 @@ TEST_P(SalesDetailRowsRead, CellsAndTotalsAreThoseOfTheRecordSetWalk)
                 cells << PackedRow::text(read.rows.at(r), c);
             EXPECT_EQ(cells, expectedRows.at(r)) << "row " << r;
         }
-        EXPECT_EQ(read.totals.amount, expected.amount);
-        EXPECT_EQ(read.totals.cost, expected.cost);
-        EXPECT_EQ(read.totals.quantity, expected.quantity);
-        EXPECT_EQ(salesDetailFooter(read.totals).amount, QStringLiteral("0"));
+        // 0.1 + 0.2 - 0.3; 3 + 2 - 1 units; 3 × 40.5 + 2 × 0 - 1 × 19.99.
+        const SalesDetailFooter footer = salesDetailFooter(read.totals);
+        EXPECT_EQ(footer.amount, QStringLiteral("0"));
+        EXPECT_EQ(footer.quantity, QStringLiteral("4"));
+        EXPECT_EQ(footer.cost, seeCost ? QStringLiteral("101.51") : QStringLiteral("0"));
+        EXPECT_EQ(footer.profit, seeCost ? QStringLiteral("-101.51") : QStringLiteral("0"));
     }
 }
 

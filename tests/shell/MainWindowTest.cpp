@@ -511,7 +511,10 @@ TEST_P(MainWindowTest, SalesAndMemberPagesOpenTheShopsRows)
         for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
             members << rs.text(QStringLiteral("会员卡号"));
     };
-    pages.fillSalesDetailList = [&](data::RecordSet &rs) { salesFills += rs.rowCount() >= 0 ? 1 : 0; };
+    pages.listSalesDetails = [&](const data::Sql &sql) {
+        data::RecordSet rs(ws->ctx.connection());
+        salesFills += rs.open(sql) ? 1 : 0;
+    };
     MainWindow w(ws->ctx, pages);
     w.switchMainPage(2);
     EXPECT_EQ(members, QStringList{QStringLiteral("A1")});
@@ -568,8 +571,10 @@ TEST_P(MainWindowTest, SalesPageTakesThePickedDateTheTotalsAndTodaysRowsOfTheSho
         return page;
     };
     QStringList listed;
-    pages.fillSalesDetailList = [&](data::RecordSet &rs) {
+    pages.listSalesDetails = [&](const data::Sql &sql) {
         listed.clear();
+        data::RecordSet rs(ws->ctx.connection());
+        ASSERT_TRUE(rs.open(sql));
         for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
             listed << rs.text(QStringLiteral("款号"));
     };

@@ -1,6 +1,6 @@
-// The purchase list and the stock view read straight into packed rows: the same cells, colours and
-// totals line as the lines made from the rows one text at a time, with and without 查看进价, on
-// both backends.
+// The purchase list and the stock view read straight into packed rows: the purchase list the same
+// cells, colours and totals line as the lines made from the rows one text at a time, the stock view
+// its rows' cells, colours and totals line, with and without 查看进价, on both backends.
 #include "StockFixture.h"
 
 #include "data/RecordSet.h"
@@ -81,28 +81,61 @@ TEST_P(PackedStockListsTest, PurchaseListPackedAsItsLines)
     }
 }
 
-TEST_P(PackedStockListsTest, StockViewPackedAsItsLines)
+TEST_P(PackedStockListsTest, StockViewPackedWithItsColoursAndTotals)
 {
     addRows();
+    const QList<QStringList> ids = [&] {
+        QList<QStringList> out;
+        data::RecordSet rs(db());
+        EXPECT_TRUE(rs.open(data::Sql(QStringLiteral("SELECT id, 名称 FROM 采购入库"))));
+        for (rs.moveFirst(); !rs.pastLast(); rs.moveNext())
+            out << QStringList{rs.text(1), rs.text(0)};
+        return out;
+    }();
+    const auto idOf = [&](const QString &name) {
+        for (const QStringList &pair : ids)
+            if (pair.at(0) == name)
+                return pair.at(1);
+        return QString();
+    };
+    // The shop's visible rows (裙子 is hidden, 别店 another shop's), sold-out ones red.
+    const struct {
+        const char *name, *sold, *left, *cost;
+        quint32 colour;
+    } expected[] = {
+        {"衬衫", "1", "3", "10.5", 0x808000},
+        {"长裤", "4", "0", "88", 255},
+        {"外套", "0", "12", "0.1", 0x808000},
+        {"帽子", "3", "7", "19.99", 0x808000},
+    };
     for (const bool canSeeCost : {true, false}) {
         SCOPED_TRACE(canSeeCost);
-        const data::Sql sql = visibleStockSql(ctx());
-        data::RecordSet records(db());
-        ASSERT_TRUE(records.open(sql));
-        const QList<StockViewLine> lines = stockViewLines(records, canSeeCost);
         data::RowReader reader(db());
-        ASSERT_TRUE(reader.open(sql));
+        ASSERT_TRUE(reader.open(visibleStockSql(ctx())));
         const StockViewRows read = readStockViewRows(reader, canSeeCost);
         ASSERT_TRUE(read.ok);
-        QList<QStringList> cells;
-        QList<quint32> colours;
-        for (const StockViewLine &line : lines) {
-            cells << line.cells;
-            colours << line.colour;
+        const QList<QStringList> cells = cellsOf(read.rows);
+        ASSERT_EQ(cells.size(), canSeeCost ? 5 : 4);
+        ASSERT_EQ(read.colours.size(), cells.size());
+        // Rows of one purchase date come in no fixed order: each is found by its name.
+        for (const auto &e : expected) {
+            const QString name = QString::fromUtf8(e.name);
+            qsizetype at = -1;
+            for (qsizetype r = 0; r < 4; ++r)
+                if (cells.at(r).value(2) == name)
+                    at = r;
+            ASSERT_GE(at, 0) << e.name;
+            const QStringList row{idOf(name), "甲", name, "衬衫", "K1", "", "", "", QString::fromUtf8(e.sold),
+                                  QString::fromUtf8(e.left), canSeeCost ? QString::fromUtf8(e.cost) : QString(), "20",
+                                  "2015-03-01"};
+            EXPECT_EQ(cells.at(at), row) << e.name;
+            EXPECT_EQ(read.colours.at(at), e.colour) << e.name;
         }
-        ASSERT_EQ(lines.size(), canSeeCost ? 5 : 4); // the shop's four visible rows, a totals line
-        EXPECT_EQ(cellsOf(read.rows), cells);
-        EXPECT_EQ(read.colours, colours);
+        if (canSeeCost) {
+            // 1 + 4 + 0 + 3 sold; 3 + 0 + 12 + 7 left; 3 × 10.5 + 0 × 88 + 12 × 0.1 + 7 × 19.99.
+            EXPECT_EQ(cells.at(4), (QStringList{"", "", "", "", "", "", "", "合计", "8", "22", "172.63", "", ""}));
+            EXPECT_EQ(read.colours.at(4), 255u);
+        }
     }
 }
 
