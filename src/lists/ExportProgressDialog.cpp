@@ -26,7 +26,6 @@ ExportProgressDialog::ExportProgressDialog(const QString &what, int rows, Work w
     // The cancel button goes through reject() like Esc and closing the window: the window stays until
     // the worker has stopped (QProgressDialog would hide at once).
     disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
-    disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
     connect(this, &QProgressDialog::canceled, this, &ExportProgressDialog::reject);
     m_timer = new QTimer(this);
     m_timer->setInterval(kFollowMs);
