@@ -185,7 +185,7 @@ void BM_ListExportExcel(benchmark::State &state)
     fillModel(model);
     QTemporaryDir dir;
     for (auto _ : state) {
-        const bool ok = exportListModelToExcel(&model, dir.path(), QStringLiteral("销售明细2015年03月11号14点5"));
+        const bool ok = exportListModelToExcel(&model, dir.path(), QStringLiteral("销售明细2015年03月11号14点5")).written;
         if (!ok)
             state.SkipWithError("export failed");
         benchmark::DoNotOptimize(ok);

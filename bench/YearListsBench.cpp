@@ -5,7 +5,7 @@
 //   销售明细 with 全部 ticked, 查找 (every line of the year),
 //   the page 采购入库 shown (the shop's rows in stock), its 刷新库存,
 //   库存管理's 分类查看 of the year's largest category,
-//   导出明细 of the listed year,
+//   导出明细 of the listed year (with the longest pause of the window while it writes),
 // each beside reading the same statement's rows bare (sqlite3 / libpq, every cell as text) right
 // after each run, and the export beside writing the same cells with libxlsxwriter alone; and the
 // program's memory (VmRSS) before the sales list's first 查找, after it, after ten and after the
@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,6 +52,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -660,6 +662,45 @@ void result(const char *key, double value)
     std::fflush(stdout);
 }
 
+// The longest time the window's thread spends between two turns of its event loop while an action
+// runs (a click runs from the loop, so its start and end count as turns): what a clerk feels as a
+// window that does not answer.
+class PauseWatch
+{
+public:
+    PauseWatch()
+    {
+        m_tick.setInterval(2);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { turn(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_tick.start();
+    }
+    void stop()
+    {
+        turn();
+        m_tick.stop();
+    }
+    double longest() const { return m_longest; }
+
+private:
+    void turn()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, double(now - m_last) / 1e6);
+        m_last = now;
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+};
+
 double milliseconds(const std::function<void()> &action)
 {
     QElapsedTimer timer;
@@ -950,12 +991,25 @@ int measure(data::Backend backend, const QString &where, int runs)
     const int salesRows = salesList->rowCount();
     result("sales_rows", salesRows);
 
-    // 导出明细 of the listed year.
+    // 导出明细 of the listed year, its progress window run as the program runs it, and the longest
+    // pause of the window meanwhile.
     script.clear();
+    script.setDialogHandler([](QDialog *dialog) { return dialog->exec(); });
     std::vector<double> exportTimes;
-    for (int i = 0; i < runs; ++i)
-        exportTimes.push_back(milliseconds([&] { exportButton->click(); settle(); }));
+    double exportPause = 0;
+    for (int i = 0; i < runs; ++i) {
+        PauseWatch watch;
+        exportTimes.push_back(milliseconds([&] {
+            watch.start();
+            exportButton->click();
+            watch.stop();
+            settle();
+        }));
+        exportPause = std::max(exportPause, watch.longest());
+    }
+    script.setDialogHandler(nullptr);
     report("export", exportTimes);
+    result("export_pause", exportPause);
     for (const QString &text : script.texts())
         if (!text.contains(QStringLiteral("成功")))
             std::fprintf(stderr, "export: %s\n", qPrintable(text));
@@ -1083,6 +1137,11 @@ void printTable(const QList<QPair<QString, QMap<QString, double>>> &backends, in
         }
         std::printf("\n");
     }
+    std::printf("\n");
+    printPadded("导出明细: longest pause of the window", 42);
+    for (const auto &backend : backends)
+        std::printf(" | %-10s %6.0f ms", qPrintable(backend.first), backend.second.value(QStringLiteral("export_pause"), -1));
+    std::printf("\n");
     std::printf("\nrows: the list's rows (a totals line included). ratio: page / bare, of the medians.\n"
                 "\nmemory (VmRSS, MB) of a main window that lists the year ten times\n");
     const std::pair<const char *, const char *> memory[] = {

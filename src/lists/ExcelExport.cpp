@@ -4,13 +4,11 @@
 
 #include "lists/ReportList.h"
 #include "lists/ReportListModel.h"
-#include "platform/ProgramDir.h"
 #include "platform/ProgramLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
@@ -75,18 +73,6 @@ QString excelLiteral(const QString &text)
 // The most characters a cell of Excel holds.
 constexpr qsizetype kCellLimit = 32767;
 
-// A cell cut at Excel's limit: its row of the sheet (1 = the titles) and its column's title.
-struct CutCell {
-    int sheetRow;
-    QString column;
-};
-
-// The cells the last successful export cut; why the last export failed, in Chinese: the folder or the
-// disk, or the workbook writer's own reason (empty when not known).
-QList<CutCell> lastCuts;
-QString lastFailure;
-QString lastWriterFailure;
-
 // A cell's text cut to what Excel holds: never inside a character of two halves, nor inside an
 // escape "_xHHHH_", which would then show as its letters.
 QString cutToCellLimit(const QString &literal)
@@ -121,8 +107,9 @@ lxw_error writeCell(lxw_worksheet *sheet, int row, int column, const QString &te
     return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
 }
 
-// A failure of the workbook writer: its own reason goes to the log, and the user reads it in Chinese.
-bool writerFailed(const QByteArray &path, lxw_error error)
+// A failure of the workbook writer: its own reason goes to the log, and the user reads it in Chinese
+// (in *result; the folder and the disk are said later, from the system's error number).
+bool writerFailed(ExcelExportResult *result, const QByteArray &path, lxw_error error)
 {
     // The system's error number says why a file could not be made or written: writing the log must
     // not change it.
@@ -138,19 +125,19 @@ bool writerFailed(const QByteArray &path, lxw_error error)
     case LXW_ERROR_ZIP_CLOSE:
         break; // the folder or the disk: said by the system's error number
     case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
-        lastWriterFailure = QStringLiteral("行数或列数超过了Excel工作表的上限");
+        result->writerFailure = QStringLiteral("行数或列数超过了Excel工作表的上限");
         break;
     case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
     case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
     case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
     case LXW_ERROR_SHEETNAME_ALREADY_USED:
-        lastWriterFailure = QStringLiteral("工作表名称不能用作Excel的工作表名");
+        result->writerFailure = QStringLiteral("工作表名称不能用作Excel的工作表名");
         break;
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
-        lastWriterFailure = QStringLiteral("内存不足");
+        result->writerFailure = QStringLiteral("内存不足");
         break;
     default:
-        lastWriterFailure = QStringLiteral("生成Excel文件时出错（详情见日志）");
+        result->writerFailure = QStringLiteral("生成Excel文件时出错（详情见日志）");
         break;
     }
     return false;
@@ -163,38 +150,34 @@ bool writtenAsStored(QByteArrayView utf8)
     return utf8.size() <= kCellLimit && !utf8.contains(QByteArrayView("_x")) && !utf8.contains('\0');
 }
 
-// Writes the list into a workbook at `path`; false on any failure (the file may then be partial).
-bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const QString &sheetName,
-                   QProgressBar *progress)
+// Writes the list into a workbook at `path`; false on any failure or when the progress stopped it
+// (the file may then be partial).
+bool writeWorkbook(ExcelExportResult *result, const QByteArray &path, const ReportListModel &model,
+                   const QString &sheetName, ExcelExportProgress *progress)
 {
     const int columns = model.columnCount();
     const int rows = model.rowCount();
     Workbook book(path);
     if (!book.get())
-        return writerFailed(path, LXW_ERROR_CREATING_XLSX_FILE);
+        return writerFailed(result, path, LXW_ERROR_CREATING_XLSX_FILE);
     const QByteArray sheetUtf8 = sheetName.toUtf8();
     if (const lxw_error error = workbook_validate_sheet_name(book.get(), sheetUtf8.constData()); error != LXW_NO_ERROR)
-        return writerFailed(path, error);
+        return writerFailed(result, path, error);
     lxw_worksheet *sheet = workbook_add_worksheet(book.get(), sheetUtf8.constData());
     if (!sheet)
-        return writerFailed(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return writerFailed(result, path, LXW_ERROR_MEMORY_MALLOC_FAILED);
 
     const auto write = [&](int sheetRow, int c, const QString &text) {
         bool cut = false;
         const lxw_error error = writeCell(sheet, sheetRow, c, text, &cut);
         if (cut)
-            lastCuts.append({sheetRow + 1, model.columnTitle(c)});
-        return error == LXW_NO_ERROR || writerFailed(path, error);
+            result->cuts.append({sheetRow + 1, model.columnTitle(c)});
+        return error == LXW_NO_ERROR || writerFailed(result, path, error);
     };
     for (int c = 0; c < columns; ++c)
         if (!write(0, c, model.columnTitle(c)))
             return false;
 
-    if (progress) {
-        progress->setRange(0, rows);
-        progress->setValue(0);
-    }
-    int shownPercent = 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             // A list keeps its cells as NUL-terminated UTF-8: most go to the writer without a copy.
@@ -205,50 +188,51 @@ bool writeWorkbook(const QByteArray &path, const ReportListModel &model, const Q
             if (writtenAsStored(stored)) {
                 const lxw_error error =
                     worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), stored.data(), nullptr);
-                written = error == LXW_NO_ERROR || writerFailed(path, error);
+                written = error == LXW_NO_ERROR || writerFailed(result, path, error);
             } else {
                 written = write(r + 1, c, QString::fromUtf8(stored));
             }
             if (!written)
                 return false;
         }
-        if (progress) {
-            progress->setValue(r + 1);
-            // Painted directly (no event processing), about once per percent.
-            const int percent = int(qint64(r + 1) * 100 / rows);
-            if (percent != shownPercent) {
-                shownPercent = percent;
-                progress->repaint();
-            }
+        if (progress && !progress->rowsWritten(r + 1, rows)) {
+            result->cancelled = true;
+            return false;
         }
     }
     const lxw_error closed = book.close();
-    return closed == LXW_NO_ERROR || writerFailed(path, closed);
+    if (closed != LXW_NO_ERROR)
+        return writerFailed(result, path, closed);
+    if (progress && !progress->keepWorkbook()) {
+        result->cancelled = true;
+        return false;
+    }
+    return true;
 }
 
 // Records the reason of a failure from the system's error number (and the room left on the disk).
-bool failed(const QString &directory, int error)
+ExcelExportResult failed(ExcelExportResult result, const QString &directory, int error)
 {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        lastFailure = QStringLiteral("磁盘空间已满");
-        return false;
+        result.folderFailure = QStringLiteral("磁盘空间已满");
+        return result;
     case EACCES:
     case EPERM:
     case EROFS:
-        lastFailure = QStringLiteral("没有写入该目录的权限");
-        return false;
+        result.folderFailure = QStringLiteral("没有写入该目录的权限");
+        return result;
     case ENOENT:
-        lastFailure = QStringLiteral("程序运行目录不存在");
-        return false;
+        result.folderFailure = QStringLiteral("程序运行目录不存在");
+        return result;
     default:
         break;
     }
     const QStorageInfo disk(directory);
     if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
-        lastFailure = QStringLiteral("磁盘空间已满");
-    return false;
+        result.folderFailure = QStringLiteral("磁盘空间已满");
+    return result;
 }
 
 } // namespace
@@ -258,35 +242,34 @@ QString excelExportPath(const QString &directory, const QString &workbookName)
     return QDir(directory).filePath(workbookName + QStringLiteral(".xlsx"));
 }
 
-bool exportListViewToExcel(const ReportList *list, const QString &directory, const QString &workbookName,
-                           const QString &sheetName, bool useSheetName, QProgressBar *progress)
+ExcelExportResult exportListViewToExcel(const ReportList *list, const QString &directory, const QString &workbookName,
+                                        const QString &sheetName, bool useSheetName, ExcelExportProgress *progress)
 {
-    return list && exportListModelToExcel(list->listModel(), directory, workbookName, sheetName, useSheetName,
-                                          progress);
+    return exportListModelToExcel(list ? list->listModel() : nullptr, directory, workbookName, sheetName, useSheetName,
+                                  progress);
 }
 
-bool exportListModelToExcel(const ReportListModel *model, const QString &directory, const QString &workbookName,
-                            const QString &sheetName, bool useSheetName, QProgressBar *progress)
+ExcelExportResult exportListModelToExcel(const ReportListModel *model, const QString &directory,
+                                         const QString &workbookName, const QString &sheetName, bool useSheetName,
+                                         ExcelExportProgress *progress)
 {
-    lastFailure.clear();
-    lastWriterFailure.clear();
-    lastCuts.clear();
+    ExcelExportResult result;
     if (!model || workbookName.isEmpty() || model->columnCount() == 0)
-        return false;
+        return result;
     const QDir dir(directory);
     if (directory.isEmpty() || !dir.exists())
-        return failed(directory, ENOENT);
+        return failed(result, directory, ENOENT);
 
     const QString target = excelExportPath(directory, workbookName);
-    // Written beside the target under a temporary name and renamed over it at the end, so a failed
-    // export never leaves a half-written or emptied workbook behind.
+    // Written beside the target under a temporary name and renamed over it at the end, so a failed or
+    // stopped export never leaves a half-written or emptied workbook behind.
     QString partial;
     {
         QTemporaryFile reserve(dir.filePath(QStringLiteral(".export-XXXXXX.xlsx")));
         reserve.setAutoRemove(false);
         errno = 0;
         if (!reserve.open())
-            return failed(directory, errno);
+            return failed(result, directory, errno);
         partial = reserve.fileName();
     }
     // A temporary file is private to its owner; the workbook gets the usual permissions of a new file.
@@ -295,22 +278,21 @@ bool exportListModelToExcel(const ReportListModel *model, const QString &directo
     ::chmod(QFile::encodeName(partial).constData(), 0666 & ~mask);
     const QByteArray partialPath = QFile::encodeName(partial);
     errno = 0;
-    if (!writeWorkbook(partialPath, *model, sheetNameFor(sheetName, useSheetName), progress)
+    if (!writeWorkbook(&result, partialPath, *model, sheetNameFor(sheetName, useSheetName), progress)
         || std::rename(partialPath.constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         QFile::remove(partial);
-        lastCuts.clear();
-        if (!lastWriterFailure.isEmpty())
-            return false; // the writer's own reason
-        return failed(directory, error);
+        result.cuts.clear();
+        if (result.cancelled) {
+            result.writerFailure.clear();
+            return result;
+        }
+        if (!result.writerFailure.isEmpty())
+            return result; // the writer's own reason
+        return failed(result, directory, error);
     }
-    return true;
-}
-
-bool exportListViewToExcelInProgramDir(const ReportList *list, const QString &workbookName,
-                                       const QString &sheetName, bool useSheetName, QProgressBar *progress)
-{
-    return exportListViewToExcel(list, ProgramDir::path(), workbookName, sheetName, useSheetName, progress);
+    result.written = true;
+    return result;
 }
 
 QString excelExportName(const QString &prefix, const QDate &date, const QTime &time)
@@ -321,7 +303,7 @@ QString excelExportName(const QString &prefix, const QDate &date, const QTime &t
         + QString::number(time.hour()) + QStringLiteral("点") + QString::number(time.minute());
 }
 
-QString exportSuccessText(const QString &prefix)
+QString exportSuccessText(const QString &prefix, const ExcelExportResult &result)
 {
     // Two buttons say it their own way; the others name their prefix.
     QString text;
@@ -331,31 +313,32 @@ QString exportSuccessText(const QString &prefix)
         text = QStringLiteral("退货管理数据已成功导出在程序运行目录下");
     else
         text = prefix + QStringLiteral("已成功导出在程序运行目录下");
-    return text + exportCutCellsText();
+    return text + exportCutCellsText(result);
 }
 
-QString exportCutCellsText()
+QString exportCutCellsText(const ExcelExportResult &result)
 {
-    if (lastCuts.isEmpty())
+    const QList<ExcelCutCell> &cuts = result.cuts;
+    if (cuts.isEmpty())
         return {};
     // The first few cells by name, then how many there were.
     constexpr int kNamed = 10;
     QStringList cells;
-    for (const CutCell &cell : lastCuts.mid(0, kNamed))
+    for (const ExcelCutCell &cell : cuts.mid(0, kNamed))
         cells << QStringLiteral("第%1行「%2」列").arg(cell.sheetRow).arg(cell.column);
     QString text = QStringLiteral("\n以下单元格的文字超过了Excel每个单元格%1个字符的上限，只导出了前%1个字符：").arg(kCellLimit)
         + cells.join(QStringLiteral("、"));
-    if (lastCuts.size() > kNamed)
-        text += QStringLiteral("等共%1个单元格").arg(lastCuts.size());
+    if (cuts.size() > kNamed)
+        text += QStringLiteral("等共%1个单元格").arg(cuts.size());
     return text;
 }
 
-QString exportFailureText(const QString &prefix)
+QString exportFailureText(const QString &prefix, const ExcelExportResult &result)
 {
-    if (!lastWriterFailure.isEmpty())
-        return QStringLiteral("导出失败：") + prefix + QStringLiteral("未能生成Excel文件：") + lastWriterFailure;
-    if (!lastFailure.isEmpty())
-        return QStringLiteral("导出失败：") + prefix + QStringLiteral("未能写入程序运行目录：") + lastFailure;
+    if (!result.writerFailure.isEmpty())
+        return QStringLiteral("导出失败：") + prefix + QStringLiteral("未能生成Excel文件：") + result.writerFailure;
+    if (!result.folderFailure.isEmpty())
+        return QStringLiteral("导出失败：") + prefix + QStringLiteral("未能写入程序运行目录：") + result.folderFailure;
     return QStringLiteral("导出失败：") + prefix
         + QStringLiteral("未能写入程序运行目录，请检查该目录是否可写、同名的Excel文件是否正被其他程序打开");
 }

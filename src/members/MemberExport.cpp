@@ -4,7 +4,7 @@
 #include "context/Today.h"
 #include "context/OperationLog.h"
 #include "context/Rights.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "platform/Clock.h"
 #include "platform/MessageSeam.h"
 
@@ -20,20 +20,27 @@ QString memberExportName(AppContext &context, const QString &prefix)
 
 bool exportListWithMessage(AppContext &context, const ReportList *list, const QString &prefix, QWidget *parent)
 {
-    const bool written = exportListViewToExcelInProgramDir(list, memberExportName(context, prefix));
-    MessageSeam::message(parent, QString(), written ? exportSuccessText(prefix) : exportFailureText(prefix));
-    return written;
+    const ExcelExportResult result = exportListWithProgress(parent, list, prefix, memberExportName(context, prefix));
+    if (result.cancelled)
+        return false;
+    MessageSeam::message(parent, QString(),
+                         result.written ? exportSuccessText(prefix, result) : exportFailureText(prefix, result));
+    return result.written;
 }
 
 void exportMemberList(AppContext &context, const ReportList *memberList, QWidget *parent)
 {
     if (!rights::checkRight(context, QStringLiteral("导出会员"), parent))
         return;
-    const bool written = exportListViewToExcelInProgramDir(memberList, memberExportName(context, kMemberExportPrefix));
-    if (written)
+    const ExcelExportResult result = exportListWithProgress(parent, memberList, kMemberExportPrefix,
+                                                            memberExportName(context, kMemberExportPrefix));
+    if (result.cancelled)
+        return;
+    if (result.written)
         oplog::writeLogRow(context, kMemberExportLogText);
     MessageSeam::message(parent, QString(),
-                         written ? exportSuccessText(kMemberExportPrefix) : exportFailureText(kMemberExportPrefix));
+                         result.written ? exportSuccessText(kMemberExportPrefix, result)
+                                        : exportFailureText(kMemberExportPrefix, result));
 }
 
 } // namespace members

@@ -16,12 +16,13 @@ inline const QString kMemberExportLogText = QStringLiteral("会员管理---导�
 // clock's hour and minute without leading zeros: 会员信息2015年03月11号9点7.
 QString memberExportName(AppContext &context, const QString &prefix);
 
-// Writes the list into <program directory>/<name>.xlsx and says whether it was written: the
-// prefix's success text, or its failure text. True when the workbook was written.
+// Writes the list into <program directory>/<name>.xlsx (a long one with its progress) and says whether
+// it was written: the prefix's success text, or its failure text; a cancelled export says nothing.
+// True when the workbook was written.
 bool exportListWithMessage(AppContext &context, const ReportList *list, const QString &prefix, QWidget *parent);
 
 // 超级按钮1 "导出会员信息": without the right 导出会员 "没有权限！" and nothing is written or logged;
-// otherwise the list is exported and, once the workbook is written, the log row
+// otherwise the list is exported (a cancelled export says nothing) and, once the workbook is written, the log row
 // "会员管理---导出会员信息！" is written.
 void exportMemberList(AppContext &context, const ReportList *memberList, QWidget *parent);
 

@@ -4,7 +4,7 @@
 #include "context/OperationLog.h"
 #include "context/Rights.h"
 #include "context/Today.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
@@ -171,12 +171,15 @@ void PurchaseReportWindow::exportPurchaseReport()
 {
     const QString name = purchaseReportExportName(dateOfToday(m_context.today), Clock::now().time());
     // The log row and the success text only for a workbook that was written.
-    if (!exportListViewToExcelInProgramDir(m_list, name)) {
-        MessageSeam::message(this, QString(), exportFailureText(purchasereporttexts::ExportPrefix));
+    const ExcelExportResult result = exportListWithProgress(this, m_list, purchasereporttexts::ExportPrefix, name);
+    if (result.cancelled)
+        return;
+    if (!result.written) {
+        MessageSeam::message(this, QString(), exportFailureText(purchasereporttexts::ExportPrefix, result));
         return;
     }
     oplog::writeLogRow(m_context, purchasereporttexts::ExportLog);
-    MessageSeam::message(this, QString(), exportSuccessText(purchasereporttexts::ExportPrefix));
+    MessageSeam::message(this, QString(), exportSuccessText(purchasereporttexts::ExportPrefix, result));
 }
 
 PurchaseReportWindow *openPurchaseReportWindow(AppContext &context, QWidget *parent)

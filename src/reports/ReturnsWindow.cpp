@@ -5,7 +5,7 @@
 #include "context/Rights.h"
 #include "context/Today.h"
 #include "data/RecordSet.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
@@ -183,12 +183,15 @@ void ReturnsWindow::exportReturns()
     const QString prefix = returnrecordtexts::ExportPrefix;
     const QString name = excelExportName(prefix, dateOfToday(today), Clock::now().time());
     // The log row and the success text only for a workbook that was written.
-    if (!exportListViewToExcelInProgramDir(m_list, name)) {
-        MessageSeam::message(this, QString(), exportFailureText(prefix));
+    const ExcelExportResult result = exportListWithProgress(this, m_list, prefix, name);
+    if (result.cancelled)
+        return;
+    if (!result.written) {
+        MessageSeam::message(this, QString(), exportFailureText(prefix, result));
         return;
     }
     oplog::writeLogRow(m_context, returnrecordtexts::ExportLog);
-    MessageSeam::message(this, QString(), exportSuccessText(prefix));
+    MessageSeam::message(this, QString(), exportSuccessText(prefix, result));
 }
 
 void ReturnsWindow::openSalesReportFromReturns()

@@ -8,7 +8,7 @@
 #include "data/RaceRetry.h"
 #include "data/RowReader.h"
 #include "data/SqlBuilder.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "lists/ReportListModel.h"
 #include "platform/Clock.h"
@@ -378,10 +378,11 @@ void SalesDetailPage::exportSalesDetails()
     oplog::writeLogRow(m_context, ExportLogText);
     const DateParts &today = m_context.today;
     const QString name = excelExportName(ExportPrefix, dateOfToday(today), Clock::now().time());
-    if (exportListViewToExcelInProgramDir(m_list, name))
-        MessageSeam::message(this, QString(), exportSuccessText(ExportPrefix));
-    else
-        MessageSeam::message(this, QString(), exportFailureText(ExportPrefix));
+    const ExcelExportResult result = exportListWithProgress(this, m_list, ExportPrefix, name);
+    if (result.cancelled)
+        return;
+    MessageSeam::message(this, QString(),
+                         result.written ? exportSuccessText(ExportPrefix, result) : exportFailureText(ExportPrefix, result));
 }
 
 void SalesDetailPage::openSaleLineDetailWindow()

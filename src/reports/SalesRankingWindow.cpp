@@ -4,7 +4,7 @@
 #include "context/OperationLog.h"
 #include "context/Rights.h"
 #include "context/Today.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ListSort.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
@@ -140,12 +140,15 @@ void SalesRankingWindow::exportSalesRanking()
 {
     const QString name = salesRankingExportName(dateOfToday(m_context.today), Clock::now().time());
     // The log row and the success text only for a workbook that was written.
-    if (!exportListViewToExcelInProgramDir(m_list, name)) {
-        MessageSeam::message(this, QString(), exportFailureText(rankingtexts::ExportPrefix));
+    const ExcelExportResult result = exportListWithProgress(this, m_list, rankingtexts::ExportPrefix, name);
+    if (result.cancelled)
+        return;
+    if (!result.written) {
+        MessageSeam::message(this, QString(), exportFailureText(rankingtexts::ExportPrefix, result));
         return;
     }
     oplog::writeLogRow(m_context, rankingtexts::ExportLog);
-    MessageSeam::message(this, QString(), exportSuccessText(rankingtexts::ExportPrefix));
+    MessageSeam::message(this, QString(), exportSuccessText(rankingtexts::ExportPrefix, result));
 }
 
 void openSalesRankingWindow(AppContext &context, QWidget *parent)

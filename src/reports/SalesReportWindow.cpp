@@ -6,7 +6,7 @@
 #include "context/Today.h"
 #include "data/FailureText.h"
 #include "data/Sql.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
@@ -125,12 +125,15 @@ void SalesReportWindow::exportSalesReport()
 {
     const QString name = excelExportName(ExportPrefix, dateOfToday(m_context.today), Clock::now().time());
     // The log row and the success text only for a workbook that was written.
-    if (!exportListViewToExcelInProgramDir(m_list, name)) {
-        MessageSeam::message(this, QString(), exportFailureText(ExportPrefix));
+    const ExcelExportResult result = exportListWithProgress(this, m_list, ExportPrefix, name);
+    if (result.cancelled)
+        return;
+    if (!result.written) {
+        MessageSeam::message(this, QString(), exportFailureText(ExportPrefix, result));
         return;
     }
     oplog::writeLogRow(m_context, ExportLogText);
-    MessageSeam::message(this, QString(), exportSuccessText(ExportPrefix));
+    MessageSeam::message(this, QString(), exportSuccessText(ExportPrefix, result));
 }
 
 void SalesReportWindow::openReturnsFromSalesReport()

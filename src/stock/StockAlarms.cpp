@@ -7,7 +7,7 @@
 #include "data/RecordSet.h"
 #include "data/RowReader.h"
 #include "data/SqlBuilder.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "platform/Clock.h"
 #include "platform/MessageSeam.h"
@@ -209,12 +209,15 @@ void StockAlarmReportWindow::exportStockAlarmReport()
     const DateParts &today = m_context.today;
     const QString name = excelExportName(kReportPrefix, dateOfToday(today), Clock::now().time());
     // The success text and the log row only for a workbook that was written.
-    if (!exportListViewToExcelInProgramDir(m_list, name)) {
-        MessageSeam::message(this, QString(), exportFailureText(kReportPrefix));
+    const ExcelExportResult result = exportListWithProgress(this, m_list, kReportPrefix, name);
+    if (result.cancelled)
+        return;
+    if (!result.written) {
+        MessageSeam::message(this, QString(), exportFailureText(kReportPrefix, result));
         return;
     }
     oplog::writeLogRow(m_context, QStringLiteral("库存管理-查看库存报警---导出库存报警"));
-    MessageSeam::message(this, QString(), exportSuccessText(kReportPrefix));
+    MessageSeam::message(this, QString(), exportSuccessText(kReportPrefix, result));
 }
 
 void openItemAlarmLimitsDialog(AppContext &context, ReportList *purchaseList, QWidget *parent)

@@ -5,7 +5,7 @@
 #include "context/Today.h"
 #include "data/RecordSet.h"
 #include "data/SqlBuilder.h"
-#include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "lists/RowColours.h"
 #include "platform/Clock.h"
@@ -137,9 +137,11 @@ void TransferRecordsWindow::exportTransferRecords()
 {
     const DateParts &today = m_context.today;
     const QString name = excelExportName(kPrefix, dateOfToday(today), Clock::now().time());
+    const ExcelExportResult result = exportListWithProgress(this, m_list, kPrefix, name);
+    if (result.cancelled)
+        return;
     MessageSeam::message(this, QString(),
-                         exportListViewToExcelInProgramDir(m_list, name) ? exportSuccessText(kPrefix)
-                                                                          : exportFailureText(kPrefix));
+                         result.written ? exportSuccessText(kPrefix, result) : exportFailureText(kPrefix, result));
 }
 
 void openTransferRecordsWindow(AppContext &context, QWidget *parent)

@@ -1,13 +1,14 @@
 #include "lists/ExcelExport.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "lists/ReportListModel.h"
+#include "platform/MessageScript.h"
 #include "platform/ProgramDir.h"
 #include "support/LogCapture.h"
 #include "support/Workbook.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -17,6 +18,25 @@
 namespace {
 
 using testsupport::workbookPart;
+
+// Records what an export tells its progress; stops it after a given row, or when asked to keep it.
+struct RecordedProgress : ExcelExportProgress
+{
+    bool rowsWritten(int written, int rows) override
+    {
+        calls.append({written, rows});
+        return written != stopAfterRow;
+    }
+    bool keepWorkbook() override
+    {
+        ++keepAsked;
+        return keep;
+    }
+    QList<std::pair<int, int>> calls;
+    int stopAfterRow = -1;
+    bool keep = true;
+    int keepAsked = 0;
+};
 using testsupport::workbookRows;
 
 class ExcelExportTest : public ::testing::Test
@@ -41,7 +61,7 @@ TEST_F(ExcelExportTest, WorkbookHoldsTheTitlesAndEveryCellAsText)
     list.addRow({"2", QStringLiteral("第一行\n第二行"), "", "0012"});
     list.addRow({"3", QStringLiteral("合    计："), "'", QString(300, u'长')});
 
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售明细2015年03月11号14点5")));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售明细2015年03月11号14点5")).written);
     const QString file = path(QStringLiteral("销售明细2015年03月11号14点5"));
     ASSERT_TRUE(QFile::exists(file));
     const QList<QStringList> expected = {
@@ -74,7 +94,7 @@ TEST_F(ExcelExportTest, TextsThatLookLikeEscapesOrHoldControlCharactersReadBackE
     };
     for (const QStringList &row : rows)
         list.addRow(row);
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售明细")));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售明细")).written);
     QList<QStringList> expected = {{QStringLiteral("_x0041_"), QStringLiteral("备注")}};
     expected += rows;
     EXPECT_EQ(workbookRows(path(QStringLiteral("销售明细"))), expected);
@@ -94,7 +114,7 @@ TEST_F(ExcelExportTest, CellsHoldingANulAreWrittenWhole)
     };
     for (const QStringList &row : rows)
         list.addRow(row);
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("库存")));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("库存")).written);
     QList<QStringList> expected = {{QStringLiteral("款号"), QStringLiteral("备注")}};
     expected += rows;
     EXPECT_EQ(workbookRows(path(QStringLiteral("库存"))), expected);
@@ -106,11 +126,15 @@ TEST_F(ExcelExportTest, AFailureSaysItsReason)
     ReportList list;
     list.addColumn(QStringLiteral("款号"), 80);
     list.addRow({"K001"});
-    EXPECT_FALSE(exportListViewToExcel(&list, dir.filePath(QStringLiteral("missing")), QStringLiteral("销售报表")));
-    EXPECT_EQ(exportFailureText(QStringLiteral("销售报表")),
+    const ExcelExportResult missing =
+        exportListViewToExcel(&list, dir.filePath(QStringLiteral("missing")), QStringLiteral("销售报表"));
+    EXPECT_FALSE(missing.written);
+    EXPECT_FALSE(missing.cancelled);
+    EXPECT_EQ(exportFailureText(QStringLiteral("销售报表"), missing),
               QStringLiteral("导出失败：销售报表未能写入程序运行目录：程序运行目录不存在"));
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表")));
-    EXPECT_FALSE(exportFailureText(QStringLiteral("销售报表")).contains(QStringLiteral("不存在")));
+    const ExcelExportResult written = exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表"));
+    ASSERT_TRUE(written.written);
+    EXPECT_FALSE(exportFailureText(QStringLiteral("销售报表"), written).contains(QStringLiteral("不存在")));
 }
 
 TEST_F(ExcelExportTest, EmptyListGivesTheHeaderRowOnlyAndNoColumnsGivesFalse)
@@ -118,14 +142,14 @@ TEST_F(ExcelExportTest, EmptyListGivesTheHeaderRowOnlyAndNoColumnsGivesFalse)
     ReportList list;
     list.addColumn(QStringLiteral("会员卡号"), 80);
     list.addColumn(QStringLiteral("会员姓名"), 80);
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息")));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息")).written);
     EXPECT_EQ(workbookRows(path(QStringLiteral("会员信息"))),
               (QList<QStringList>{{QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}}));
 
     ReportList noColumns;
-    EXPECT_FALSE(exportListViewToExcel(&noColumns, dir.path(), QStringLiteral("空")));
+    EXPECT_FALSE(exportListViewToExcel(&noColumns, dir.path(), QStringLiteral("空")).written);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("空"))));
-    EXPECT_FALSE(exportListViewToExcel(nullptr, dir.path(), QStringLiteral("空")));
+    EXPECT_FALSE(exportListViewToExcel(nullptr, dir.path(), QStringLiteral("空")).written);
 }
 
 // An old-style workbook stops at 65,536 rows; this one holds every row of a longer list.
@@ -136,7 +160,7 @@ TEST_F(ExcelExportTest, MoreRowsThanAnOldWorkbookHoldsAreAllWritten)
     constexpr int rows = 65537;
     for (int r = 0; r < rows; ++r)
         model.appendRow({QString::number(r + 1)});
-    ASSERT_TRUE(exportListModelToExcel(&model, dir.path(), QStringLiteral("销售明细")));
+    ASSERT_TRUE(exportListModelToExcel(&model, dir.path(), QStringLiteral("销售明细")).written);
     const QList<QStringList> read = workbookRows(path(QStringLiteral("销售明细")));
     ASSERT_EQ(read.size(), rows + 1);
     EXPECT_EQ(read.last(), QStringList{QString::number(rows)});
@@ -149,10 +173,10 @@ TEST_F(ExcelExportTest, SecondExportInTheSameMinuteReplacesTheFirst)
     list.addRow({"K001"});
     list.addRow({"K002"});
     const QString name = QStringLiteral("调拨记录2015年03月11号9点0");
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), name));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), name).written);
     list.clear();
     list.addRow({"K003"});
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), name));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), name).written);
     EXPECT_EQ(workbookRows(path(name)), (QList<QStringList>{{QStringLiteral("款号")}, {"K003"}}));
 }
 
@@ -161,7 +185,7 @@ TEST_F(ExcelExportTest, TheWorkbookIsReadableByOthersLikeAnyNewFile)
     ReportList list;
     list.addColumn(QStringLiteral("款号"), 80);
     const mode_t old = ::umask(022);
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售明细")));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售明细")).written);
     ::umask(old);
     const QFile::Permissions p = QFileInfo(path(QStringLiteral("销售明细"))).permissions();
     EXPECT_TRUE(p & QFile::ReadGroup);
@@ -174,14 +198,14 @@ TEST_F(ExcelExportTest, FailureIsReportedAndLeavesAnEarlierWorkbookAlone)
     ReportList list;
     list.addColumn(QStringLiteral("款号"), 80);
     list.addRow({"K001"});
-    EXPECT_FALSE(exportListViewToExcel(&list, QStringLiteral("/proc"), QStringLiteral("销售报表")));
-    EXPECT_FALSE(exportListViewToExcel(&list, dir.filePath(QStringLiteral("missing")), QStringLiteral("销售报表")));
-    EXPECT_FALSE(exportListViewToExcel(&list, dir.path(), QString()));
+    EXPECT_FALSE(exportListViewToExcel(&list, QStringLiteral("/proc"), QStringLiteral("销售报表")).written);
+    EXPECT_FALSE(exportListViewToExcel(&list, dir.filePath(QStringLiteral("missing")), QStringLiteral("销售报表")).written);
+    EXPECT_FALSE(exportListViewToExcel(&list, dir.path(), QString()).written);
 
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表")));
+    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表")).written);
     list.addRow({"K002"});
     // A sheet name Excel refuses fails the export; the workbook written before stays whole.
-    EXPECT_FALSE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表"), QStringLiteral("a/b"), true));
+    EXPECT_FALSE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表"), QStringLiteral("a/b"), true).written);
     EXPECT_EQ(workbookRows(path(QStringLiteral("销售报表"))), (QList<QStringList>{{QStringLiteral("款号")}, {"K001"}}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -202,7 +226,8 @@ TEST_F(ExcelExportTest, ACellLongerThanExcelHoldsIsCutAndNamed)
     list.addRow({"K3", escapeAtTheLimit});
     list.addRow({"K4", pairAtTheLimit});
 
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息"))) << exportFailureText(QStringLiteral("会员信息")).toStdString();
+    const ExcelExportResult result = exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息"));
+    ASSERT_TRUE(result.written) << exportFailureText(QStringLiteral("会员信息"), result).toStdString();
     const QList<QStringList> expected = {
         {QStringLiteral("款号"), QStringLiteral("备注")},
         {"K1", wide.left(32767)},
@@ -216,15 +241,16 @@ TEST_F(ExcelExportTest, ACellLongerThanExcelHoldsIsCutAndNamed)
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_EQ(read.size(), 5);
     EXPECT_EQ(read.at(1).value(1), wide.left(32767));
-    EXPECT_EQ(exportSuccessText(QStringLiteral("会员信息")),
+    EXPECT_EQ(exportSuccessText(QStringLiteral("会员信息"), result),
               QStringLiteral("会员信息已成功导出在程序运行目录下\n以下单元格的文字超过了Excel每个单元格32767个字符的上限，"
                              "只导出了前32767个字符：第2行「备注」列、第4行「备注」列、第5行「备注」列"));
 
     // The next export says only its own.
     list.clear();
     list.addRow({"K2", QStringLiteral("短")});
-    ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息")));
-    EXPECT_EQ(exportSuccessText(QStringLiteral("会员信息")), QStringLiteral("会员信息已成功导出在程序运行目录下"));
+    const ExcelExportResult next = exportListViewToExcel(&list, dir.path(), QStringLiteral("会员信息"));
+    ASSERT_TRUE(next.written);
+    EXPECT_EQ(exportSuccessText(QStringLiteral("会员信息"), next), QStringLiteral("会员信息已成功导出在程序运行目录下"));
 }
 
 // A failure of the workbook writer is logged with its own reason and is not blamed on the folder.
@@ -234,8 +260,10 @@ TEST_F(ExcelExportTest, AWriterFailureIsLoggedWithItsReason)
     ReportList list;
     list.addColumn(QStringLiteral("款号"), 80);
     list.addRow({"K001"});
-    EXPECT_FALSE(exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表"), QStringLiteral("a/b"), true));
-    EXPECT_EQ(exportFailureText(QStringLiteral("销售报表")),
+    const ExcelExportResult result =
+        exportListViewToExcel(&list, dir.path(), QStringLiteral("销售报表"), QStringLiteral("a/b"), true);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(exportFailureText(QStringLiteral("销售报表"), result),
               QStringLiteral("导出失败：销售报表未能生成Excel文件：工作表名称不能用作Excel的工作表名"));
     EXPECT_TRUE(log.text().contains(QStringLiteral("Excel导出失败：")));
     EXPECT_TRUE(log.text().contains(QString::fromUtf8(lxw_strerror(LXW_ERROR_INVALID_SHEETNAME_CHARACTER))))
@@ -248,17 +276,56 @@ TEST_F(ExcelExportTest, SheetNameProgressAndProgramDirectory)
     list.addColumn(QStringLiteral("款号"), 80);
     for (int i = 0; i < 250; ++i)
         list.addRow({QString::number(i)});
-    QProgressBar progress;
+    RecordedProgress progress;
     ASSERT_TRUE(exportListViewToExcel(&list, dir.path(), QStringLiteral("库存报警"), QStringLiteral("[库存]"), true,
-                                      &progress));
-    EXPECT_EQ(progress.maximum(), 250);
-    EXPECT_EQ(progress.value(), 250);
+                                      &progress)
+                    .written);
+    // Told after every row, in order, of all the rows; asked once whether the whole workbook stays.
+    ASSERT_EQ(progress.calls.size(), 250);
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(progress.calls[i], std::make_pair(i + 1, 250));
+    EXPECT_EQ(progress.keepAsked, 1);
     EXPECT_TRUE(workbookPart(path(QStringLiteral("库存报警")), QStringLiteral("xl/workbook.xml"))
                     .contains(QStringLiteral("name=\"库存\"").toUtf8()));
 
     ProgramDir::set(dir.path());
-    ASSERT_TRUE(exportListViewToExcelInProgramDir(&list, QStringLiteral("销量排行")));
+    MessageScript script;
+    ASSERT_TRUE(exportListWithProgress(nullptr, &list, QStringLiteral("销量排行"), QStringLiteral("销量排行")).written);
     EXPECT_EQ(workbookRows(QDir(ProgramDir::path()).filePath(QStringLiteral("销量排行.xlsx"))).size(), 251);
+    EXPECT_TRUE(script.dialogs().isEmpty()); // a short list: no progress window
+}
+
+// A stop asked at any row, or once the workbook is written, leaves no file of its own (an earlier
+// workbook of the same name stays as it was) and the result says nothing was written.
+TEST_F(ExcelExportTest, AStoppedExportLeavesNoFileAndSaysNothingWasWritten)
+{
+    ReportList list;
+    list.addColumn(QStringLiteral("款号"), 80);
+    list.addColumn(QStringLiteral("备注"), 80);
+    list.addRow({QStringLiteral("K0"), QString(40000, u'长')}); // a cut cell, not to be named
+    for (int i = 1; i < 300; ++i)
+        list.addRow({QStringLiteral("K%1").arg(i), QStringLiteral("备注")});
+    ReportList earlier;
+    earlier.addColumn(QStringLiteral("款号"), 80);
+    earlier.addRow({QStringLiteral("旧")});
+    ASSERT_TRUE(exportListViewToExcel(&earlier, dir.path(), QStringLiteral("销售明细")).written);
+    const QList<QStringList> earlierRows = workbookRows(path(QStringLiteral("销售明细")));
+
+    const int stopAt[] = {1, 150, 300, 0 /* when asked to keep the workbook */};
+    for (const int row : stopAt) {
+        SCOPED_TRACE(row);
+        RecordedProgress progress;
+        progress.stopAfterRow = row;
+        progress.keep = row != 0;
+        const ExcelExportResult result =
+            exportListViewToExcel(&list, dir.path(), QStringLiteral("销售明细"), QString(), false, &progress);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.cuts.isEmpty());
+        EXPECT_EQ(progress.calls.size(), row == 0 ? 300 : row); // no row written after the stop
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("销售明细.xlsx")});
+        EXPECT_EQ(workbookRows(path(QStringLiteral("销售明细"))), earlierRows);
+    }
 }
 
 TEST(ExcelExportName, PrefixDateAndClockAsTheButtonsNameTheirWorkbooks)

@@ -7,6 +7,8 @@
 #include "members/BirthdayReminderWindow.h"
 #include "members/MemberExport.h"
 #include "members/MemberExtras.h"
+#include "lists/ListExport.h"
+#include "lists/ReportList.h"
 #include "platform/ProgramDir.h"
 #include "support/Workbook.h"
 
@@ -142,6 +144,30 @@ TEST_F(MemberExportTest, NothingWrittenOrLoggedWithoutTheRightOrAWritableDirecto
         EXPECT_TRUE(workbooks().isEmpty());
         EXPECT_TRUE(logRows().isEmpty());
     }
+}
+
+// A long member list shows its progress; cancelled there, the export says nothing, leaves no file and
+// writes no log row.
+TEST_F(MemberExportTest, ACancelledExportOfALongListSaysWritesAndLogsNothing)
+{
+    openPage();
+    ReportList *list = page->list();
+    for (int r = 0; r < kRowsShowingExportProgress; ++r)
+        list->addRow({QStringLiteral("V%1").arg(r)});
+    messages.setDialogHandler([](QDialog *) { return int(QDialog::Rejected); });
+    exportMemberList(ctx(), list, page.get());
+    EXPECT_EQ(messages.dialogs(), QStringList{"ExportProgressDialog"});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(QDir(database->dir()).entryList({QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+
+    // Let through, the whole list is written and logged.
+    messages.clear();
+    messages.setDialogHandler([](QDialog *dialog) { return dialog->exec(); });
+    exportMemberList(ctx(), list, page.get());
+    EXPECT_EQ(messages.texts(), QStringList{"会员信息已成功导出在程序运行目录下"});
+    EXPECT_EQ(workbooks(), QStringList{"会员信息2015年03月11号9点7.xlsx"});
+    EXPECT_EQ(logRows().size(), 1);
 }
 
 TEST_F(MemberExportTest, AFailedBirthdayExportSaysSo)

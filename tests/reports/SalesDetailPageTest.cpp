@@ -2,6 +2,7 @@
 // 查看进价, the detail window of a line and the export with its log row.
 #include "context/AppContext.h"
 #include "data/RecordSet.h"
+#include "lists/ListExport.h"
 #include "lists/ReportList.h"
 #include "platform/MessageScript.h"
 #include "platform/ProgramDir.h"
@@ -428,6 +429,37 @@ TEST_F(SalesDetailTest, ExportWritesTheListWithItsLogRow)
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs.text(QStringLiteral("操作内容")), "销售明细---导出销售明细");
     EXPECT_EQ(rs.text(QStringLiteral("操作时间")), "2015-03-11 14:5");
+}
+
+// 导出明细 of a long list shows its progress: cancelled, it says nothing and leaves no workbook; let
+// through, every row is written and it says so.
+TEST_F(SalesDetailTest, ExportOfALongListShowsItsProgressAndACancelSaysNothing)
+{
+    ReportList *list = page->list();
+    list->clear();
+    for (int r = 0; r < kRowsShowingExportProgress; ++r) {
+        QStringList cells(kSalesDetailColumnCount, QString());
+        cells[2] = QStringLiteral("R%1").arg(r);
+        list->addRow(cells);
+    }
+    const QString file = database->dir() + QStringLiteral("/销售明细2015年03月11号14点5.xlsx");
+    const auto workbooks = [&] {
+        return QDir(database->dir()).entryList({QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden);
+    };
+    script.setDialogHandler([](QDialog *) { return int(QDialog::Rejected); });
+    page->exportSalesDetails();
+    EXPECT_EQ(script.dialogs(), QStringList{"ExportProgressDialog"});
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
+    EXPECT_TRUE(workbooks().isEmpty());
+
+    script.clear();
+    script.setDialogHandler([](QDialog *dialog) { return dialog->exec(); });
+    page->exportSalesDetails();
+    EXPECT_EQ(script.texts(), QStringList{"销售明细已成功导出在程序运行目录下"});
+    const QList<QStringList> rows = workbookRows(file);
+    ASSERT_EQ(rows.size(), kRowsShowingExportProgress + 1);
+    EXPECT_EQ(rows.last().value(2), QStringLiteral("R%1").arg(kRowsShowingExportProgress - 1));
+    EXPECT_EQ(workbooks().size(), 1);
 }
 
 TEST_F(SalesDetailTest, ExportRefusedOrFailedSaysSo)
