@@ -160,14 +160,30 @@ void PostgresRows::forgetPlainResult(const QByteArray &text)
 
 std::optional<bool> PostgresRows::describePlainResult(const QByteArray &text, int placeholders)
 {
-    PGresult *parsed = PQprepare(m_connection, "", text.constData(), placeholders, nullptr);
+    // Sent and read as a statement is, so that a failure keeps the server's first words and its
+    // SQLSTATE (a session ended by the server says why before libpq says the connection is gone).
+    auto firstResult = [this]() {
+        PGresult *first = PQgetResult(m_connection);
+        while (PGresult *more = first ? PQgetResult(m_connection) : nullptr)
+            PQclear(more);
+        return first;
+    };
+    if (!PQsendPrepare(m_connection, "", text.constData(), placeholders, nullptr)) {
+        failed(nullptr);
+        return std::nullopt;
+    }
+    PGresult *parsed = firstResult();
     if (!parsed || PQresultStatus(parsed) != PGRES_COMMAND_OK) {
         failed(parsed);
         PQclear(parsed);
         return std::nullopt;
     }
     PQclear(parsed);
-    PGresult *described = PQdescribePrepared(m_connection, "");
+    if (!PQsendDescribePrepared(m_connection, "")) {
+        failed(nullptr);
+        return std::nullopt;
+    }
+    PGresult *described = firstResult();
     if (!described || PQresultStatus(described) != PGRES_COMMAND_OK) {
         failed(described);
         PQclear(described);
