@@ -1,17 +1,37 @@
 #include "data/MoveReader.h"
 
 #include "data/Connection.h"
+#include "data/FailureText.h"
 #include "data/MoveChannel.h"
 #include "data/RecordSet.h"
+#include "data/SqliteDialect.h"
 #include "data/Utf8Check.h"
+#include "platform/ProgramLog.h"
 
 #include <QLocale>
+#include <QSqlError>
 #include <QUrl>
 
 #include <cstring>
 #include <sqlite3.h>
 
 namespace data {
+
+namespace {
+
+// Why the file could not be read, in the program's words, known by SQLite's result code; SQLite's
+// own words go to the log.
+QString readFailure(sqlite3 *db, const QString &path)
+{
+    if (!db)
+        return failureSentence(FailureKind::NoResources);
+    const QString words = QString::fromUtf8(sqlite3_errmsg(db));
+    programlog::write(QStringLiteral("读取单机版数据失败：") + path + QStringLiteral(" -- ") + words);
+    const QSqlError error(QString(), words, QSqlError::StatementError, QString::number(sqlite3_extended_errcode(db)));
+    return failureSentence(SqliteDialect().failureKind(error));
+}
+
+} // namespace
 
 namespace {
 
@@ -228,7 +248,7 @@ private:
     void readError()
     {
         MovePiece error = piece(MovePiece::ReadError);
-        error.error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        error.error = readFailure(m_db, m_source.table);
         hand(std::move(error));
     }
 
@@ -263,7 +283,7 @@ void MoveReader::run()
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         MovePiece error;
         error.kind = MovePiece::ReadError;
-        error.error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        error.error = readFailure(db, m_path);
         m_channel.push(std::move(error));
     } else {
         sqlite3_busy_timeout(db, Connection::busyTimeoutMs);

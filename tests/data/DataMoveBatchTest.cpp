@@ -182,11 +182,14 @@ TEST_F(DataMoveBatches, AReadErrorHalfwayThroughATableFailsTheMoveWithTheTargetA
     ASSERT_TRUE(file.resize(size / 2));
     const auto before = snapshot(dst());
 
+    testsupport::LogCapture log;
     qint64 salesShown = 0;
     const data::DataMoveResult result = move(50, &salesShown);
     EXPECT_EQ(result.outcome, data::DataMoveResult::Failed);
     EXPECT_EQ(result.table, Sales);
-    EXPECT_TRUE(result.error.startsWith(QStringLiteral("读取单机版数据失败："))) << result.error.toStdString();
+    // The program's reason, known by SQLite's code for a damaged file; SQLite's words only in the log.
+    EXPECT_EQ(result.error, QStringLiteral("读取单机版数据失败：") + data::failureSentence(data::FailureKind::Corrupt));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("malformed"))) << log.text().toStdString();
     EXPECT_GT(salesShown, 0) << "sale lines were written before the error";
     EXPECT_EQ(snapshot(dst()), before);
 }
