@@ -279,6 +279,37 @@ TEST_P(KeptScan, AScanIntoTheCheckoutsQuestionAnswersNothing)
     enterWaiting({kThird});
 }
 
+// The checkout window with the keyboard on a field that takes no text (原价): a scan typed there
+// neither confirms the sale nor closes the window; the cashier's Esc closes it and the code waits.
+TEST_P(KeptScan, AScanIntoTheCheckoutsReadOnlyFieldSellsNothing)
+{
+    bool stillOpen = false;
+    KeyTypist keys;
+    keys.scan(kNext)
+        .then([&] { startCheckout(c->context, page->cart(), CheckoutHooks{}, page.get()); })
+        .waitUntil("the checkout", [] { return holdingKeys<CheckoutWindow>() != nullptr; })
+        .then([] {
+            QLineEdit *original = holdingKeys<CheckoutWindow>()->field(CheckoutField::原价);
+            QTest::mouseClick(original, Qt::LeftButton);
+            original->setFocus(Qt::MouseFocusReason);
+        })
+        .waitUntil("the keyboard on 原价", [] {
+            auto *window = holdingKeys<CheckoutWindow>();
+            return window && QApplication::focusWidget() == window->field(CheckoutField::原价)
+                   && window->field(CheckoutField::原价)->isReadOnly();
+        })
+        .scan(kThird)
+        .then([&] { stillOpen = holdingKeys<CheckoutWindow>() != nullptr; })
+        .key(Qt::Key_Escape)
+        .waitUntil("every window closed", [] { return allClosed(); });
+    type(keys);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(c->count(QStringLiteral("销售明细")), 0);
+    EXPECT_EQ(cartIds(), QStringList{QString::number(ids.value(kNext))});
+    expectWaiting({kThird});
+    enterWaiting({kThird});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, KeptScan, ::testing::Values(data::Backend::Sqlite, data::Backend::Postgres),
                          [](const auto &info) { return std::string(info.param == data::Backend::Sqlite ? "Sqlite" : "Postgres"); });
 
