@@ -57,9 +57,14 @@ bool LoginWindow::isWebAddress(const QUrl &url)
 
 bool LoginWindow::interfaceFontMissing(const QStringList &families)
 {
+    // Font families are listed in the workstation's language: on a Chinese system the interface
+    // font is listed by its Chinese name.
+    static const QString names[] = {InterfaceFont, QStringLiteral("文泉驿微米黑"), QStringLiteral("文泉驛微米黑")};
     for (const QString &family : families) {
-        if (family.contains(InterfaceFont))
-            return false;
+        for (const QString &name : names) {
+            if (family.contains(name))
+                return false;
+        }
     }
     return true;
 }

@@ -45,6 +45,9 @@ TEST(Startup, FontCheckLooksForTheInterfaceFont)
 {
     EXPECT_FALSE(LoginWindow::interfaceFontMissing({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")}));
     EXPECT_FALSE(LoginWindow::interfaceFontMissing({QStringLiteral("WenQuanYi Micro Hei Mono")}));
+    // As a Chinese system lists it.
+    EXPECT_FALSE(LoginWindow::interfaceFontMissing({QStringLiteral("DejaVu Sans"), QStringLiteral("文泉驿微米黑")}));
+    EXPECT_FALSE(LoginWindow::interfaceFontMissing({QStringLiteral("文泉驛微米黑")}));
     EXPECT_TRUE(LoginWindow::interfaceFontMissing({QStringLiteral("DejaVu Sans"), QStringLiteral("微软雅黑")}));
     EXPECT_TRUE(LoginWindow::interfaceFontMissing({}));
     EXPECT_EQ(LoginWindow::fontQuestionText(),
