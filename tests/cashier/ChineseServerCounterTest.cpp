@@ -3,6 +3,7 @@
 // reads the program's own sentence for it, never the server's or libpq's words, which go to the
 // log; nothing is written and the list keeps its goods.
 #include "CounterFixture.h"
+#include "SessionEnded.h"
 
 #include "cashier/Cart.h"
 #include "cashier/CartScanning.h"
@@ -95,33 +96,9 @@ protected:
     }
     data::Connection &admin() { return counter->db.connection(); }
 
-    // Runs the step while another session holds the stock table, and ends the counter's session
-    // as soon as the step waits for it.
     void runWhileTheSessionIsEnded(const std::function<void()> &step)
     {
-        data::Transaction hold = holder.transaction();
-        ASSERT_TRUE(holder.execute(data::Sql(QStringLiteral("LOCK TABLE \"采购入库\" IN ACCESS EXCLUSIVE MODE"))));
-        bool ended = false;
-        std::thread server([&] {
-            data::Connection watcher;
-            if (!counter->db.openAnother(watcher))
-                return;
-            for (int poll = 0; poll < 3000 && !ended; ++poll) {
-                data::RecordSet waiting(watcher);
-                if (!waiting.open(data::Sql(
-                        QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = CAST(? AS integer) AND NOT granted"), {pid})))
-                    break;
-                if (waiting.integer(0) > 0)
-                    ended = testsupport::TestDatabase::endSession(watcher, pid);
-                else
-                    QThread::msleep(5);
-            }
-            watcher.close();
-        });
-        step();
-        server.join();
-        hold.rollback();
-        ASSERT_TRUE(ended) << "the counter's statement never waited for the lock";
+        ::runWhileTheSessionIsEnded(counter->db, holder, pid, step);
     }
     // Runs the step while another session holds the stock table (a scan waits for it) and the
     // stock row (a sale waits for it), with the counter's time limit short.

@@ -4,6 +4,7 @@
 // in the log. The statement waits on a lock the test holds until the session is ended, so the loss
 // meets the statement itself.
 #include "CounterFixture.h"
+#include "SessionEnded.h"
 
 #include "cashier/Cart.h"
 #include "cashier/CartScanning.h"
@@ -48,33 +49,9 @@ protected:
     }
     void TearDown() override { counter.reset(); }
 
-    // Runs the step while another session holds the stock table; the server ends the counter's
-    // session as soon as it waits for that lock.
     void runWhileTheSessionIsEnded(const std::function<void()> &step)
     {
-        data::Transaction hold = holder.transaction();
-        ASSERT_TRUE(holder.execute(data::Sql(QStringLiteral("LOCK TABLE \"采购入库\" IN ACCESS EXCLUSIVE MODE"))));
-        bool ended = false;
-        std::thread server([&] {
-            data::Connection admin;
-            if (!counter->db.openAnother(admin))
-                return;
-            for (int poll = 0; poll < 3000 && !ended; ++poll) {
-                data::RecordSet waiting(admin);
-                if (!waiting.open(data::Sql(
-                        QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = CAST(? AS integer) AND NOT granted"), {pid})))
-                    break;
-                if (waiting.integer(0) > 0)
-                    ended = testsupport::TestDatabase::endSession(admin, pid);
-                else
-                    QThread::msleep(5);
-            }
-            admin.close();
-        });
-        step();
-        server.join();
-        hold.rollback();
-        ASSERT_TRUE(ended) << "the counter's statement never waited for the lock";
+        ::runWhileTheSessionIsEnded(counter->db, holder, pid, step);
     }
 
     std::unique_ptr<Counter> counter;
