@@ -1,5 +1,6 @@
 #include "lists/ExportProgressDialog.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -48,6 +49,18 @@ void ExportProgressDialog::reject()
     setLabelText(QStringLiteral("正在取消导出……"));
     if (QPushButton *button = findChild<QPushButton *>(QStringLiteral("取消")))
         button->setEnabled(false);
+}
+
+bool ExportProgressDialog::event(QEvent *event)
+{
+    // QProgressDialog gives Esc to a shortcut of its own that goes round reject(): the window takes
+    // the key first, so that Esc cancels as the button does (QDialog's Esc calls reject()).
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return true;
+    }
+    return QProgressDialog::event(event);
 }
 
 void ExportProgressDialog::follow()

@@ -29,6 +29,9 @@ public:
 
     void reject() override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void follow();
 

@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -94,9 +94,10 @@ TEST_F(ListExportTest, ACancelledExportLeavesNoFile)
 
     const QList<std::pair<const char *, std::function<void(QDialog *)>>> cancels = {
         {"button", [](QDialog *dialog) { cancelButton(dialog)->click(); }},
+        // Esc on the focused button, the way a key comes: shortcuts are asked first.
         {"Esc", [](QDialog *dialog) {
-             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(dialog, &esc);
+             QWidget *focus = QApplication::focusWidget();
+             QTest::keyClick(focus && focus->window() == dialog ? focus : dialog, Qt::Key_Escape);
          }},
         {"close", [](QDialog *dialog) { dialog->close(); }},
         {"not run", nullptr},
@@ -119,33 +120,48 @@ TEST_F(ListExportTest, ACancelledExportLeavesNoFile)
 }
 
 // A cancel asks the work to stop and keeps the window (modal, so the list stays as it is) until the
-// work has ended; only then does it close, rejected.
+// work has ended; only then does it close, rejected. The cancel comes by the button, by Esc on the
+// active window (QProgressDialog's own Esc shortcut would take the key and skip the stop) or by
+// closing the window.
 TEST(ExportProgressDialog, ACancelWaitsForTheWorkToEnd)
 {
-    int written = 7;
-    bool ended = false;
-    int stops = 0;
-    ExportProgressDialog window(QStringLiteral("会员信息"), 20,
-                                {[&] { return written; }, [&] { return ended; }, [&] { ++stops; }});
-    bool openAfterCancel = false;
-    QString labelAfterCancel;
-    QTimer::singleShot(0, &window, [&] {
-        // The window follows the work while it runs.
-        QTimer::singleShot(200, &window, [&] {
-            EXPECT_EQ(window.value(), 7);
-            EXPECT_EQ(window.labelText(), QStringLiteral("正在导出会员信息：已写入7行，共20行"));
-            cancelButton(&window)->click();
-            QTimer::singleShot(200, &window, [&] {
-                openAfterCancel = window.isVisible();
-                labelAfterCancel = window.labelText();
-                ended = true;
+    const QList<std::pair<const char *, std::function<void(QDialog *)>>> cancels = {
+        {"button", [](QDialog *window) { cancelButton(window)->click(); }},
+        {"Esc", [](QDialog *window) {
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+             ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"close", [](QDialog *window) { window->close(); }},
+    };
+    for (const auto &[how, cancel] : cancels) {
+        SCOPED_TRACE(how);
+        int written = 7;
+        bool ended = false;
+        int stops = 0;
+        ExportProgressDialog window(QStringLiteral("会员信息"), 20,
+                                    {[&] { return written; }, [&] { return ended; }, [&] { ++stops; }});
+        bool openAfterCancel = false;
+        QString labelAfterCancel;
+        QTimer::singleShot(0, &window, [&, cancel = cancel] {
+            // The window follows the work while it runs.
+            QTimer::singleShot(200, &window, [&, cancel] {
+                EXPECT_EQ(window.value(), 7);
+                EXPECT_EQ(window.labelText(), QStringLiteral("正在导出会员信息：已写入7行，共20行"));
+                cancel(&window);
+                QTimer::singleShot(200, &window, [&] {
+                    openAfterCancel = window.isVisible();
+                    labelAfterCancel = window.labelText();
+                    ended = true;
+                });
             });
         });
-    });
-    EXPECT_EQ(window.exec(), int(QDialog::Rejected));
-    EXPECT_TRUE(window.cancelAsked());
-    EXPECT_EQ(stops, 1);
-    EXPECT_TRUE(openAfterCancel);
-    EXPECT_EQ(labelAfterCancel, QStringLiteral("正在取消导出……"));
-    EXPECT_FALSE(cancelButton(&window)->isEnabled());
+        EXPECT_EQ(window.exec(), int(QDialog::Rejected));
+        EXPECT_TRUE(window.cancelAsked());
+        EXPECT_EQ(stops, 1);
+        EXPECT_TRUE(openAfterCancel);
+        EXPECT_EQ(labelAfterCancel, QStringLiteral("正在取消导出……"));
+        EXPECT_FALSE(cancelButton(&window)->isEnabled());
+    }
 }
+
