@@ -2,8 +2,6 @@
 
 #include "data/LibpqConnection.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -34,42 +32,6 @@ bool plainType(Oid type)
     default:
         return false;
     }
-}
-
-// What the statements run so far gave: whether every column of a statement's result is one of
-// plainType's, by the statement's text. The program runs the same few hundred statements with
-// other values all day; a statement seen once costs no description again.
-class PlainResults {
-public:
-    std::optional<bool> find(const QByteArray &text)
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto found = m_plain.constFind(text);
-        return found == m_plain.constEnd() ? std::nullopt : std::optional<bool>(*found);
-    }
-    void keep(const QByteArray &text, bool plain)
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_plain.size() >= kKept)
-            m_plain.clear();
-        m_plain.insert(text, plain);
-    }
-    void forget(const QByteArray &text)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_plain.remove(text);
-    }
-
-private:
-    static constexpr qsizetype kKept = 2048;
-    QMutex m_mutex;
-    QHash<QByteArray, bool> m_plain;
-};
-
-PlainResults &plainResults()
-{
-    static PlainResults results;
-    return results;
 }
 
 bool isRows(const PGresult *result)
@@ -148,16 +110,6 @@ void PostgresRows::close()
     m_onRow = false;
 }
 
-std::optional<bool> PostgresRows::knownPlainResult(const QByteArray &text)
-{
-    return plainResults().find(text);
-}
-
-void PostgresRows::forgetPlainResult(const QByteArray &text)
-{
-    plainResults().forget(text);
-}
-
 std::optional<bool> PostgresRows::describePlainResult(const QByteArray &text, int placeholders)
 {
     // Sent and read as a statement is, so that a failure keeps the server's first words and its
@@ -193,7 +145,6 @@ std::optional<bool> PostgresRows::describePlainResult(const QByteArray &text, in
     for (int c = 0; c < PQnfields(described) && plain; ++c)
         plain = plainType(PQftype(described, c));
     PQclear(described);
-    plainResults().keep(text, plain);
     return plain;
 }
 
@@ -238,23 +189,15 @@ NativeRows::Opened PostgresRows::open(const Sql &sql)
         }
         values.push_back(texts.back().constData());
     }
-    // Whether the result's columns are all read here is known before the statement runs: from the
-    // statement's last run, or else from the server's description of the statement parsed alone.
-    // A result with a column the driver reads is left to it, and the statement runs once.
-    const std::optional<bool> known = knownPlainResult(text);
-    if (known && !*known)
+    // Whether the result's columns are all read here is known before the statement runs, from the
+    // server's description of the statement parsed alone. A result with a column the driver reads
+    // is left to it, and the statement runs once.
+    const std::optional<bool> plain = describePlainResult(text, placeholders);
+    if (!plain)
+        return Opened::Failed;
+    if (!*plain)
         return Opened::NotTaken;
-    if (!known) {
-        const std::optional<bool> plain = describePlainResult(text, placeholders);
-        if (!plain)
-            return Opened::Failed;
-        if (!*plain)
-            return Opened::NotTaken;
-    }
-    const bool sent = known ? PQsendQueryParams(m_connection, text.constData(), placeholders, nullptr, values.data(),
-                                                nullptr, nullptr, 0)
-                            : PQsendQueryPrepared(m_connection, "", placeholders, values.data(), nullptr, nullptr, 0);
-    if (!sent) {
+    if (!PQsendQueryPrepared(m_connection, "", placeholders, values.data(), nullptr, nullptr, 0)) {
         failed(nullptr);
         return Opened::Failed;
     }
@@ -271,14 +214,6 @@ NativeRows::Opened PostgresRows::open(const Sql &sql)
         return Opened::Failed;
     }
     const int columns = PQnfields(m_result);
-    for (int c = 0; c < columns; ++c) {
-        if (!plainType(PQftype(m_result, c))) {
-            // The tables changed since the statement last ran: it runs again through the driver.
-            forgetPlainResult(text);
-            close();
-            return Opened::NotTaken;
-        }
-    }
     m_names.clear();
     for (int c = 0; c < columns; ++c)
         m_names << QString::fromUtf8(PQfname(m_result, c));

@@ -41,12 +41,9 @@ private:
     void drain();
     // Takes the error of a failed result, or of the connection without one, with its SQLSTATE.
     void failed(const pg_result *result);
-    // Whether every column of the statement's result is one this reader reads: as its last run gave
-    // it, or nothing when it has not run yet.
-    static std::optional<bool> knownPlainResult(const QByteArray &text);
-    static void forgetPlainResult(const QByteArray &text);
-    // The same from the server's description of the statement (parsed as the unnamed statement,
-    // not run); nothing, with m_error, when the server refused it.
+    // Whether every column of the statement's result is one this reader reads, from the server's
+    // description of the statement (parsed as the unnamed statement, not run); nothing, with
+    // m_error, when the server refused it.
     std::optional<bool> describePlainResult(const QByteArray &text, int placeholders);
 
     pg_conn *m_connection = nullptr;
