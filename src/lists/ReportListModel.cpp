@@ -122,8 +122,9 @@ void ReportListModel::clearRows()
     if (m_rows.isEmpty())
         return;
     beginResetModel();
-    m_rows.clear();
-    m_colours.clear();
+    // Emptied, not cleared: a cleared QList keeps its room, a year's worth of row handles.
+    m_rows = {};
+    m_colours = {};
     m_arenas.clear(); // after the rows that point into them
     endResetModel();
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -168,6 +169,36 @@ TEST(PackedRow, AnEmptiedListGivesItsRowsMemoryBack)
     fill(31000);
     fill(10);
     EXPECT_LT(residentBytes() - before, 8 * 1024 * 1024);
+}
+
+// An emptied list holds none of what its rows took: the list of their handles goes with them (a
+// year of short rows is megabytes of handles). Counted in the allocator's bytes in use, which do
+// not depend on what the allocator keeps back from the system for the next list.
+TEST(PackedRow, AnEmptiedListHoldsNoneOfItsRows)
+{
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd); // on the heap and in blocks mapped alone
+    };
+    ReportListModel model;
+    model.addColumn(QStringLiteral("小票单号"));
+    const qint64 before = inUse();
+    const int rows = 400000;
+    auto arena = std::make_shared<RowArena>();
+    QList<QByteArray> packed;
+    packed.reserve(rows);
+    PackedRow filler;
+    for (int r = 0; r < rows; ++r) {
+        filler.begin(1);
+        filler.add(QByteArrayView(QByteArray::number(r)));
+        packed.append(filler.take(*arena));
+    }
+    model.appendPackedRows(std::move(packed), {}, std::move(arena));
+    EXPECT_GT(inUse() - before, qint64(rows) * qint64(sizeof(QByteArray))) << "the handles are in use";
+    model.clearRows();
+    EXPECT_LT(inUse() - before, 256 * 1024);
+    model.appendRow({QStringLiteral("1")}); // a short list after it
+    EXPECT_LT(inUse() - before, 256 * 1024);
 }
 
 // A row filled from a reader holds, cell by cell, the reader's text: bytes SQLite holds that are no
