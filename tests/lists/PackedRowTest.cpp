@@ -132,6 +132,23 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
+// Fills `model` (two columns) anew with `rows` rows of a number and `name`, packed in an arena.
+void fillAnew(ReportListModel &model, int rows, const QByteArray &name)
+{
+    auto arena = std::make_shared<RowArena>();
+    QList<QByteArray> packed;
+    packed.reserve(rows);
+    PackedRow filler;
+    for (int r = 0; r < rows; ++r) {
+        filler.begin(2);
+        filler.add(QByteArrayView(QByteArray::number(r)));
+        filler.add(QByteArrayView(name));
+        packed.append(filler.take(*arena));
+    }
+    model.clearRows();
+    model.appendPackedRows(std::move(packed), {}, std::move(arena));
+}
+
 } // namespace
 
 // A list's rows go back to the system when the list is emptied or filled anew: after a few fills
@@ -142,20 +159,7 @@ TEST(PackedRow, AnEmptiedListGivesItsRowsMemoryBack)
     for (int c = 0; c < 2; ++c)
         model.addColumn(QString::number(c));
     const QByteArray name(1900, 'n');
-    const auto fill = [&](int rows) {
-        auto arena = std::make_shared<RowArena>();
-        QList<QByteArray> packed;
-        packed.reserve(rows);
-        PackedRow filler;
-        for (int r = 0; r < rows; ++r) {
-            filler.begin(2);
-            filler.add(QByteArrayView(QByteArray::number(r)));
-            filler.add(QByteArrayView(name));
-            packed.append(filler.take(*arena));
-        }
-        model.clearRows();
-        model.appendPackedRows(std::move(packed), {}, std::move(arena));
-    };
+    const auto fill = [&](int rows) { fillAnew(model, rows, name); };
     fill(10);
     const qint64 before = residentBytes();
     ASSERT_GT(before, 0);
@@ -182,22 +186,14 @@ TEST(PackedRow, AnEmptiedListHoldsNoneOfItsRows)
     };
     ReportListModel model;
     model.addColumn(QStringLiteral("小票单号"));
+    model.addColumn(QStringLiteral("颜色"));
     const qint64 before = inUse();
     const int rows = 400000;
-    auto arena = std::make_shared<RowArena>();
-    QList<QByteArray> packed;
-    packed.reserve(rows);
-    PackedRow filler;
-    for (int r = 0; r < rows; ++r) {
-        filler.begin(1);
-        filler.add(QByteArrayView(QByteArray::number(r)));
-        packed.append(filler.take(*arena));
-    }
-    model.appendPackedRows(std::move(packed), {}, std::move(arena));
+    fillAnew(model, rows, "白");
     EXPECT_GT(inUse() - before, qint64(rows) * qint64(sizeof(QByteArray))) << "the handles are in use";
     model.clearRows();
     EXPECT_LT(inUse() - before, 256 * 1024);
-    model.appendRow({QStringLiteral("1")}); // a short list after it
+    model.appendRow({QStringLiteral("1"), QStringLiteral("白")}); // a short list after it
     EXPECT_LT(inUse() - before, 256 * 1024);
 }
 
