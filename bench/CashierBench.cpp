@@ -110,6 +110,7 @@ Counter *counterOf(data::Backend backend)
     context.runMode = backend == data::Backend::Sqlite ? AppContext::SingleMachineMode : AppContext::NetworkMode;
     context.shopSettings.销售 = QStringLiteral("2");
     context.discountScheme.商品折扣 = QStringLiteral("真");
+    context.accountRights.前台收银 = AppContext::Granted; // the cashier's own right, asked by every scan
     slot->ok = true;
     return slot.get();
 }
