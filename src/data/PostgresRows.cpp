@@ -114,33 +114,29 @@ std::optional<bool> PostgresRows::describePlainResult(const QByteArray &text, in
 {
     // Sent and read as a statement is, so that a failure keeps the server's first words and its
     // SQLSTATE (a session ended by the server says why before libpq says the connection is gone).
-    auto firstResult = [this]() {
+    // The answer to what was sent, or null when it failed (m_error says why).
+    auto answer = [this](bool sent) -> PGresult * {
+        if (!sent) {
+            failed(nullptr);
+            return nullptr;
+        }
         PGresult *first = PQgetResult(m_connection);
         while (PGresult *more = first ? PQgetResult(m_connection) : nullptr)
             PQclear(more);
+        if (!first || PQresultStatus(first) != PGRES_COMMAND_OK) {
+            failed(first);
+            PQclear(first);
+            return nullptr;
+        }
         return first;
     };
-    if (!PQsendPrepare(m_connection, "", text.constData(), placeholders, nullptr)) {
-        failed(nullptr);
+    PGresult *parsed = answer(PQsendPrepare(m_connection, "", text.constData(), placeholders, nullptr));
+    if (!parsed)
         return std::nullopt;
-    }
-    PGresult *parsed = firstResult();
-    if (!parsed || PQresultStatus(parsed) != PGRES_COMMAND_OK) {
-        failed(parsed);
-        PQclear(parsed);
-        return std::nullopt;
-    }
     PQclear(parsed);
-    if (!PQsendDescribePrepared(m_connection, "")) {
-        failed(nullptr);
+    PGresult *described = answer(PQsendDescribePrepared(m_connection, ""));
+    if (!described)
         return std::nullopt;
-    }
-    PGresult *described = firstResult();
-    if (!described || PQresultStatus(described) != PGRES_COMMAND_OK) {
-        failed(described);
-        PQclear(described);
-        return std::nullopt;
-    }
     bool plain = true;
     for (int c = 0; c < PQnfields(described) && plain; ++c)
         plain = plainType(PQftype(described, c));
